@@ -1,0 +1,39 @@
+#pragma once
+// File helpers every subsystem uses instead of talking to the file system directly.
+// Paths are QStrings; a "\" inside a stored text counts as a separator (see joinPath).
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+bool fileExists(const QString& path);
+bool folderExists(const QString& path);
+
+// Creates exactly one folder level. True only when the folder was created now: an existing
+// folder or a missing parent gives false, as callers check existence first.
+bool createFolder(const QString& path);
+
+// Reads a whole regular file. Refuses (nullopt) a file larger than maxBytes so that a
+// stray huge file cannot exhaust memory.
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = qint64(64) << 20,
+                                        QString* error = nullptr);
+
+// Replaces the file with data so that a crash at any moment leaves either the old or the
+// new content: write a temporary file beside it, fsync, rename over, fsync the folder.
+bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Turns a stored path (which may use "\" as a separator) into a local one.
+QString localPath(const QString& stored);
+
+// Joins a folder and a name with exactly one separator; both may use "\" or "/".
+QString joinPath(const QString& folder, const QString& name);
+
+// The folder of the running program (where config.ini, ui.local and the other programs lie).
+// Tests and tools may point it elsewhere with setProgramFolder or KX_PROGRAM_DIR.
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+} // namespace platform

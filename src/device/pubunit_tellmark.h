@@ -2,8 +2,11 @@
 // The shared unit of the device layer and the profile model: records, text helpers, function
 // codes, DPI steps and the device command layer. Include this header to get all of it.
 
+#include "device/pubunit_tellmark_commands.h"
 #include "device/pubunit_tellmark_dpi.h"
+#include "device/pubunit_tellmark_encoders.h"
 #include "device/pubunit_tellmark_functions.h"
 #include "device/pubunit_tellmark_macrofile.h"
+#include "device/pubunit_tellmark_memory.h"
 #include "device/pubunit_tellmark_records.h"
 #include "device/pubunit_tellmark_text.h"

@@ -1,0 +1,64 @@
+#pragma once
+// The mouse's memory map.
+//
+// The mouse keeps two modes, each with its own copy of the settings, in one byte-addressed
+// memory; mode 1's blocks lie DeviceModeStride above mode 0's. A few single bytes are shared by
+// both modes. Every address below is where the mouse's firmware expects the block: these numbers
+// are the device's contract, not a choice of ours.
+//
+//   0x003E        wheel byte (both modes)
+//   0x0040        active mode, 0 or 1 (both modes)
+//   0x0045        report-rate byte (both modes: mode 1's code in the high nibble)
+//   0x0048  32    configuration block
+//   0x0090  65    button block
+//   0x00D1  5x384 macro slots 0..4, slot k at 0x00D1 + 384 k
+//   0x0881  6     LED block
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::uint16_t DeviceModeStride = 0x0900;
+
+inline constexpr std::uint16_t DeviceAddrWheelByte = 0x003E;
+inline constexpr std::uint16_t DeviceAddrActiveMode = 0x0040;
+inline constexpr std::uint16_t DeviceAddrReportRate = 0x0045;
+
+// Mode 0's addresses of the per-mode blocks.
+inline constexpr std::uint16_t DeviceAddrConfigBlock = 0x0048;
+inline constexpr std::uint16_t DeviceAddrButtonBlock = 0x0090;
+inline constexpr std::uint16_t DeviceAddrMacroSlots = 0x00D1;
+inline constexpr std::uint16_t DeviceAddrLedBlock = 0x0881;
+
+// The address of a per-mode block in mode 0 or 1 (any non-zero mode counts as 1).
+constexpr std::uint16_t DeviceModeAddress(std::uint16_t Mode0Address, int Mode) {
+    return static_cast<std::uint16_t>(Mode0Address + (Mode != 0 ? DeviceModeStride : 0));
+}
+
+// Block sizes.
+inline constexpr std::size_t ButtonBlockSize = 65;
+inline constexpr std::size_t ConfigBlockSize = 32;
+inline constexpr std::size_t LedBlockSize = 6;
+inline constexpr std::size_t MacroSlotCount = 5;
+inline constexpr std::size_t MacroSlotSize = 384;
+inline constexpr std::size_t MacroDeviceActionSize = 3;
+inline constexpr std::size_t MacroSlotActionCapacity = MacroSlotSize / MacroDeviceActionSize; // 128
+// The macro image: the five slots, then one signed 32-bit byte length per slot.
+inline constexpr std::size_t MacroImageLengthsAt = MacroSlotCount * MacroSlotSize; // 1920
+inline constexpr std::size_t MacroImageSize = MacroImageLengthsAt + 4 * MacroSlotCount;
+
+inline constexpr std::size_t ButtonBlockButtonCapacity = 15; // one entry per button record
+inline constexpr std::size_t ConfigBlockLevelCount = 10;     // DPI levels the block carries
+
+using TButtonBlock = std::array<std::uint8_t, ButtonBlockSize>;
+using TConfigBlock = std::array<std::uint8_t, ConfigBlockSize>;
+using TLedBlock = std::array<std::uint8_t, LedBlockSize>;
+using TMacroImage = std::array<std::uint8_t, MacroImageSize>;
+
+// The layout is the device's: the button block ends where the macro slots begin, and the last
+// slot ends below the LED block.
+static_assert(DeviceAddrButtonBlock + ButtonBlockSize == DeviceAddrMacroSlots);
+static_assert(DeviceAddrMacroSlots + MacroSlotCount * MacroSlotSize + 0x30 == DeviceAddrLedBlock);
+static_assert(1 + 4 * ButtonBlockButtonCapacity <= ButtonBlockSize);
+static_assert(2 + 3 * ConfigBlockLevelCount <= ConfigBlockSize);
+static_assert(MacroImageSize == 1940);

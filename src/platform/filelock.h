@@ -1,0 +1,32 @@
+#pragma once
+// Locks shared by the processes of one user: an exclusive advisory lock (flock) on a file in the
+// user's runtime folder. Two programs that talk to one device take the same lock around each
+// exchange, so that no report of one falls between the two reports of the other.
+
+#include <QString>
+
+namespace platform {
+
+// The user's runtime folder: $XDG_RUNTIME_DIR, else a private folder that Qt makes in the
+// temporary folder. Empty when neither is usable.
+QString runtimeFolder();
+
+// Holds an exclusive lock on the file `name` in runtimeFolder() from construction to
+// destruction, waiting for it as long as another process holds it. The file is created with
+// mode 0600 when it is missing. When the file cannot be opened nothing is held (held() is
+// false): the lock only orders the exchanges of cooperating processes and must never keep a
+// program from its device.
+class FileLock {
+public:
+    explicit FileLock(const QString& name);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace platform

@@ -5,5 +5,7 @@
 #include "device/pubunit_tellmark_dpi.h"
 #include "device/pubunit_tellmark_functions.h"
 #include "device/pubunit_tellmark_macrofile.h"
+#include "device/pubunit_tellmark_otherconfig.h"
+#include "device/pubunit_tellmark_presets.h"
 #include "device/pubunit_tellmark_records.h"
 #include "device/pubunit_tellmark_text.h"

@@ -1,7 +1,9 @@
 #pragma once
-// The shared unit of the device layer and the profile model: records, text helpers and the
-// device command layer. Include this header to get all of it.
+// The shared unit of the device layer and the profile model: records, text helpers, function
+// codes, DPI steps and the device command layer. Include this header to get all of it.
 
+#include "device/pubunit_tellmark_dpi.h"
+#include "device/pubunit_tellmark_functions.h"
 #include "device/pubunit_tellmark_macrofile.h"
 #include "device/pubunit_tellmark_records.h"
 #include "device/pubunit_tellmark_text.h"

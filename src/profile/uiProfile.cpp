@@ -13,8 +13,9 @@ namespace {
 
 const QChar kBackslash(u'\\');
 
+// A folder that already ends in a separator ("\" or the native "/") keeps it.
 QString withTrailingBackslash(const QString& path) {
-    return path.endsWith(kBackslash) ? path : path + kBackslash;
+    return path.endsWith(kBackslash) || path.endsWith(QLatin1Char('/')) ? path : path + kBackslash;
 }
 
 // The file name comes from a stored record: it must name a file inside FilePath.

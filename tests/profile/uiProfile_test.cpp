@@ -218,6 +218,8 @@ TEST(TuiProfile, FilePathTakesOnlyExistingFoldersWithATrailingBackslash) {
     EXPECT_EQ(p.FilePath(), a + "\\") << "a missing folder keeps the old one";
     ASSERT_TRUE(p.SaveStreamToFile());
     EXPECT_EQ(fileBytes(a + "/x.pfd"), QByteArray("data"));
+    p.SetFilePath(env.root() + "/");
+    EXPECT_EQ(p.FilePath(), env.root() + "/") << "a folder ending in the native separator keeps it";
 
     // A stored file name that would leave the folder is refused.
     p.SetFileName("../escape.pfd");

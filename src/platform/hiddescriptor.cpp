@@ -75,23 +75,29 @@ public:
         while (pos < bytes_.size() && result_.error.isEmpty()) {
             const std::uint8_t prefix = bytes_[pos];
             if (prefix == 0xFE) { // long item: skipped, as no HID usage defines one
-                if (pos + 3 > bytes_.size()) return fail("truncated long item");
+                if (pos + 3 > bytes_.size()) {
+                    fail("truncated long item");
+                    break;
+                }
                 pos += 3 + bytes_[pos + 1];
                 continue;
             }
             const int size = (prefix & 0x03) == 3 ? 4 : (prefix & 0x03);
-            if (pos + 1 + size > bytes_.size()) return fail("truncated item");
+            if (pos + 1 + size > bytes_.size()) {
+                fail("truncated item");
+                break;
+            }
             item(prefix & 0xFC, bytes_.data() + pos + 1, size);
             pos += 1 + size;
         }
-        if (result_.error.isEmpty() && depth_ != 0) return fail("collection not closed");
+        if (depth_ != 0) fail("collection not closed");
         return finish();
     }
 
 private:
-    ReportDescriptor fail(const char* why) {
-        result_.error = QString::fromLatin1(why);
-        return finish();
+    // Stops the parse at the first fault.
+    void fail(const char* why) {
+        if (result_.error.isEmpty()) result_.error = QString::fromLatin1(why);
     }
 
     ReportDescriptor finish() {

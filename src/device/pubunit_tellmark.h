@@ -8,5 +8,6 @@
 #include "device/pubunit_tellmark_macrofile.h"
 #include "device/pubunit_tellmark_otherconfig.h"
 #include "device/pubunit_tellmark_presets.h"
+#include "device/pubunit_tellmark_protocol.h"
 #include "device/pubunit_tellmark_records.h"
 #include "device/pubunit_tellmark_text.h"

@@ -23,21 +23,6 @@ std::uint8_t ReportIdForSize(std::size_t Size) {
     return 2;
 }
 
-std::size_t ReportLengthForId(std::uint8_t ReportID) {
-    switch (ReportID) {
-    case 3:
-        return 64;
-    case 4:
-        return 1024;
-    case 5:
-        return 2048;
-    case 6:
-        return 4096;
-    default:
-        return 16;
-    }
-}
-
 void PackReportHeader(std::uint8_t ReportID, std::span<const std::uint8_t, CommandHeaderSize> Header,
                       std::span<std::uint8_t, CommandHeaderSize> Wire) {
     TCommandHeader packed{};

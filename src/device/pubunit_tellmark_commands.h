@@ -13,12 +13,13 @@
 // length; header byte 7 is not sent. The report is the smallest of reports 2-6 (16, 64, 1024,
 // 2048, 4096 bytes) that holds header and payload.
 
+#include "device/pubunit_tellmark_protocol.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-inline constexpr std::size_t CommandHeaderSize = 8;
 inline constexpr std::size_t DeviceRequestHeaderAt = 3;
 inline constexpr std::size_t DeviceRequestPayloadAt = DeviceRequestHeaderAt + CommandHeaderSize;
 inline constexpr std::size_t DevicePayloadCapacity = 2048;
@@ -30,13 +31,6 @@ inline constexpr std::size_t DeviceReadCapacity = 2048 - CommandHeaderSize; // 2
 using TCommandHeader = std::array<std::uint8_t, CommandHeaderSize>;
 using TDeviceRequest = std::array<std::uint8_t, DeviceRequestSize>;
 
-// Ops (header byte 0). Bit 7 of an op does not change the size of its report.
-inline constexpr std::uint8_t DeviceOpParams = 1;     // two parameter bytes
-inline constexpr std::uint8_t DeviceOpWriteBlock = 2; // address, length, fill; payload = the block
-inline constexpr std::uint8_t DeviceOpReadBlock = 3;  // address, length, fill; the answer holds the block
-inline constexpr std::uint8_t DeviceOpLedPreview = 4; // five bytes of a device-order LED block
-inline constexpr std::uint8_t DeviceOpSession = 6;    // (0, 0) opens a group of writes, (1, 0) closes it
-
 // The payload length a header announces: op 0 its byte 2, ops 2 and 3 the length word (bytes
 // 3-4), every other op none.
 std::size_t CommandPayloadLength(std::span<const std::uint8_t, CommandHeaderSize> Header);
@@ -44,9 +38,6 @@ std::size_t CommandPayloadLength(std::span<const std::uint8_t, CommandHeaderSize
 // The feature report that carries a report of Size bytes (header and payload): 2 up to 16 bytes,
 // 3 up to 64, 4 up to 1024, 5 up to 2048, 6 up to 4096; 2 for anything larger.
 std::uint8_t ReportIdForSize(std::size_t Size);
-
-// The length of a feature report, id byte included: 64, 1024, 2048, 4096 for ids 3-6, else 16.
-std::size_t ReportLengthForId(std::uint8_t ReportID);
 
 // Header to wire order: wire[0] = report id, wire[1..7] = header[0..6]. Header and Wire may be
 // the same bytes.

@@ -35,7 +35,7 @@ TEST(ReportFraming, PayloadLengthFromTheOp) {
              Case{{DeviceOpWriteBlock | 0x80, 0x90, 0x00, 0x00, 0x08, 0, 0, 0}, 2048}, // bit 7 does not count
              Case{{0x00, 0x11, 0x05, 0x41, 0x00, 0, 0, 0}, 5},                         // op 0: byte 2
              Case{{0x80, 0x11, 0x05, 0x41, 0x00, 0, 0, 0}, 5},
-             Case{{DeviceOpParams, 1, 2, 0x41, 0x00, 0, 0, 0}, 0},
+             Case{{DeviceOpParameter, 1, 2, 0x41, 0x00, 0, 0, 0}, 0},
              Case{{DeviceOpLedPreview, 1, 2, 0x41, 0x00, 0, 0, 0}, 0},
              Case{{5, 1, 2, 0x41, 0x00, 0, 0, 0}, 0},
              Case{{DeviceOpSession | 0x80, 1, 2, 0x41, 0x00, 0, 0, 0}, 0},

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <span>
 
+class TuiHIDData;
+
 inline constexpr std::size_t DeviceRequestHeaderAt = 3;
 inline constexpr std::size_t DeviceRequestPayloadAt = DeviceRequestHeaderAt + CommandHeaderSize;
 inline constexpr std::size_t DevicePayloadCapacity = 2048;
@@ -48,3 +50,42 @@ void PackReportHeader(std::uint8_t ReportID, std::span<const std::uint8_t, Comma
 // the same bytes.
 void UnpackReportHeader(std::span<const std::uint8_t, CommandHeaderSize> Wire,
                         std::span<std::uint8_t, CommandHeaderSize> Header);
+
+// ---------------------------------------------------------------------------------------------
+// Transport. Every call finds and opens the mouse anew through the device-link component and
+// returns 0 or a Windows-style error code; ERROR_INVALID_PARAMETER when the request does not fit
+// the limits above, in which case nothing is sent and the request is left as it was.
+//
+// Both programs talk to the one mouse, and a read is two reports (the request set, then the
+// answer got), so each exchange holds the device lock (DeviceLockName in the user's runtime
+// folder) for its whole length: no report of another program falls between the two reports of
+// a read.
+
+inline constexpr char DeviceLockName[] = "kxmouse-device.lock";
+
+// Sends the request's header and payload as one feature report. The request's header is left in
+// wire order.
+std::uint32_t SendDeviceCommand(TuiHIDData& HIDData, TDeviceRequest& Request);
+
+// Sets the request's header as report 2, then gets the answer report sized by the header's
+// payload length. On success the request holds the answer: its header at bytes 3-10 and its
+// payload from byte 11. A payload over DeviceReadCapacity is refused.
+std::uint32_t QueryDeviceCommand(TuiHIDData& HIDData, TDeviceRequest& Request);
+
+// A request buffer with the tag, the zero byte and the header filled in, the payload area zero.
+TDeviceRequest MakeDeviceRequest(const TCommandHeader& Header);
+
+// Command builders.
+//
+// Writes Data (at most DevicePayloadCapacity bytes) at Address; an empty block sends nothing.
+std::uint32_t WriteDeviceBlock(TuiHIDData& HIDData, std::span<const std::uint8_t> Data,
+                               std::uint16_t Address);
+// Reads Data.size() bytes (at most DeviceReadCapacity) from Address into Data; on failure Data
+// is left as it was.
+std::uint32_t ReadDeviceBlock(TuiHIDData& HIDData, std::span<std::uint8_t> Data, std::uint16_t Address);
+// Op 1 with two parameter bytes.
+std::uint32_t SendOp1Command(TuiHIDData& HIDData, std::span<const std::uint8_t, 2> Params);
+// Op 4 with the first five bytes of a device-order LED block: the mouse shows that light at once.
+std::uint32_t SendLedPreviewCommand(TuiHIDData& HIDData, std::span<const std::uint8_t, 6> Led);
+// Op 6: (0, 0) before a group of writes, (1, 0) after it.
+std::uint32_t SendSessionCommand(TuiHIDData& HIDData, std::uint8_t A, std::uint8_t B);

@@ -17,6 +17,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+class TuiHIDData;
 
 inline constexpr std::uint16_t DeviceModeStride = 0x0900;
 
@@ -62,3 +65,34 @@ static_assert(DeviceAddrMacroSlots + MacroSlotCount * MacroSlotSize + 0x30 == De
 static_assert(1 + 4 * ButtonBlockButtonCapacity <= ButtonBlockSize);
 static_assert(2 + 3 * ConfigBlockLevelCount <= ConfigBlockSize);
 static_assert(MacroImageSize == 1940);
+
+// ---------------------------------------------------------------------------------------------
+// Writers and reads of the blocks. Each writes or reads its block at the address the caller
+// gives (mode 0's or mode 1's) through the command protocol and returns its result: 0 or the
+// error code of the report that failed.
+
+std::uint32_t WriteButtonBlock(TuiHIDData& HIDData, std::span<const std::uint8_t, ButtonBlockSize> Block,
+                               std::uint16_t Address);
+std::uint32_t WriteConfigBlock(TuiHIDData& HIDData, std::span<const std::uint8_t, ConfigBlockSize> Block,
+                               std::uint16_t Address);
+std::uint32_t WriteLedBlock(TuiHIDData& HIDData, std::span<const std::uint8_t, LedBlockSize> Block,
+                            std::uint16_t Address);
+std::uint32_t WriteDeviceByte(TuiHIDData& HIDData, std::uint8_t Value, std::uint16_t Address);
+std::uint32_t WriteRateByte(TuiHIDData& HIDData, std::uint8_t Value, std::uint16_t Address);
+// Writes the wheel byte: the wheel value's low seven bits, bit 7 set when Flag is set.
+std::uint32_t WriteWheelByte(TuiHIDData& HIDData, int Value, int Flag, std::uint16_t Address);
+
+// Write the five slots of a macro image to mode 0's (Mode1) or mode 1's (Mode2) slot addresses.
+// Slots 0 to 3 are written with their own lengths from the image (clamped to the slot), so a slot
+// of length 0 is not written at all; slot 4 is always written whole. Every slot is tried; the
+// result is that of the first write that failed.
+std::uint32_t WriteMacroImageMode1(TuiHIDData& HIDData, std::span<const std::uint8_t, MacroImageSize> Image);
+std::uint32_t WriteMacroImageMode2(TuiHIDData& HIDData, std::span<const std::uint8_t, MacroImageSize> Image);
+
+std::uint32_t ReadDeviceByte(TuiHIDData& HIDData, std::uint8_t& Value, std::uint16_t Address);
+std::uint32_t ReadConfigBlock(TuiHIDData& HIDData, std::span<std::uint8_t, ConfigBlockSize> Block,
+                              std::uint16_t Address);
+
+// The mouse's current DPI level: the active mode byte, then byte 1 of that mode's configuration
+// block. Level is written only on success; the result is that of the first read that failed.
+std::uint32_t ReadDeviceCurrentCpi(TuiHIDData& HIDData, std::int32_t& Level);

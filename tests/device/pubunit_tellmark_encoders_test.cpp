@@ -37,8 +37,7 @@ Bytes encodeAction(std::uint16_t type, std::uint16_t state, std::uint8_t v1, std
 }
 
 TEST(ButtonBlock, FactoryDefaultPreparedForTheMouse) {
-    auto p = kxtest::newProfile();
-    kxtest::setFactoryDeviceSettings(*p);
+    auto p = kxtest::newFactoryProfile();
     kxtest::prepareForDevice(*p);
     TButtonBlock block{};
     block.fill(0xEE);
@@ -300,8 +299,7 @@ TEST(MacroEncoding, MacroListCountIsClamped) {
 }
 
 TEST(ConfigBlock, LevelsAndStepNumbers) {
-    auto p = kxtest::newProfile();
-    kxtest::setFactoryDeviceSettings(*p);
+    auto p = kxtest::newFactoryProfile();
     p->ConfigInfo.CPIState[4] = TCPISTATE{400, 1600, 1};
     p->ConfigInfo.CPIState[5] = TCPISTATE{800, 800, 0}; // disabled: no steps
     p->ConfigInfo.CPIState[9] = TCPISTATE{0, 3500, 1};  // an axis not set: the first step

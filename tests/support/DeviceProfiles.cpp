@@ -2,6 +2,7 @@
 
 #include "device/pubunit_tellmark_encoders.h"
 #include "device/pubunit_tellmark_functions.h"
+#include "profile/DMUnit_defaults.h"
 
 #include <stdexcept>
 
@@ -11,36 +12,11 @@ std::unique_ptr<TMOUSEPROFILEINFO> newProfile() {
     return std::make_unique<TMOUSEPROFILEINFO>();
 }
 
-void setFactoryDeviceSettings(TMOUSEPROFILEINFO& profile) {
-    TMOUSECONFIGINFO& c = profile.ConfigInfo;
-    c.ButtonCount = 7;
-    struct Row {
-        std::uint8_t kind;
-        std::int32_t code;
-        std::int32_t menu;
-        std::uint16_t row;
-    };
-    const Row rows[7] = {{FuncKindMouse, HWCodeLeftClick, 1, 0},    {FuncKindMouse, HWCodeRightClick, 2, 1},
-                         {FuncKindMouse, HWCodeMiddleButton, 3, 2}, {FuncKindMouse, HWCodeForward, 4, 3},
-                         {FuncKindMouse, HWCodeBackward, 5, 4},     {FuncKindDpi, HWCodeDpiUp, 13, 30},
-                         {FuncKindDpi, HWCodeDpiDown, 14, 31}};
-    for (int i = 0; i < 7; ++i) {
-        TBUTTONFUNCINFO& b = c.ButtonFuncInfo[i];
-        b.ButtonNo = static_cast<std::uint16_t>(i);
-        b.FuncIndex = rows[i].row;
-        b.FuncKind = rows[i].kind;
-        b.HWFuncCode = rows[i].code;
-        b.MenuCode = rows[i].menu;
-    }
-    c.HWVWheelValue = 1;
-    c.WheelLedOnOff = 1;
-    c.ReportRate = 125;
-    c.CPILevel = 4;
-    c.CurrentCPIIndex = 1;
-    const std::uint16_t dpi[4] = {400, 800, 1600, 3500};
-    for (int k = 0; k < 4; ++k)
-        c.CPIState[k] = TCPISTATE{dpi[k], dpi[k], 1};
-    c.LEDConfig = TLEDCONFIG{255, 0, 0, 2, 2, 0};
+std::unique_ptr<TMOUSEPROFILEINFO> newFactoryProfile() {
+    auto profile = newProfile();
+    RestoreGameProfileToDefault(*profile);
+    ApplyDefaultLedColor(0, *profile);
+    return profile;
 }
 
 void prepareForDevice(TMOUSEPROFILEINFO& profile) {

@@ -12,8 +12,8 @@ namespace kxtest {
 // An all-zero profile (a new record image), on the heap: the record is 109,888 bytes.
 std::unique_ptr<TMOUSEPROFILEINFO> newProfile();
 
-// The button functions, DPI levels, report rate, wheel and light of the factory default.
-void setFactoryDeviceSettings(TMOUSEPROFILEINFO& profile);
+// A new profile after the factory default of game profile 1 (red light).
+std::unique_ptr<TMOUSEPROFILEINFO> newFactoryProfile();
 
 // Prepares a profile copy for the mouse as Apply does: button records 3 and 4 exchanged,
 // ButtonCount 8, record 7 given the fixed entry (FuncKind 0, code 13).

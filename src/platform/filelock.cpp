@@ -13,6 +13,10 @@
 namespace platform {
 
 QString runtimeFolder() {
+    // The session's folder as the login set it; Qt's fallback (a private folder it makes and
+    // checks in the temporary folder) only when there is none.
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (session.startsWith(u'/')) return session;
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 

@@ -50,7 +50,7 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
 
     // Left column (20 pixels from the left, 260 wide) and right column, between 200 pixels
     // below the picture's top and 170 above its bottom.
-    const int left = 20, leftWidth = 260, right = 300, rightWidth = 250;
+    const int left = 20, leftWidth = 260, right = 300, rightWidth = 252;
     const int topTitle = 214, bottomTitle = 334, line = 22;
     const char* title = "labelTitleRed";
     const char* text = "labelstyle";
@@ -88,7 +88,7 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
     bsbtnweb->setGeometry(buttonX, row2, 39, 20);
     connect(bsbtnweb, &QAbstractButton::clicked, this, &THelpForm::bsbtnwebClick);
     lblwebsite = addLabel("lblwebsite", HelpWebAddressShown, text, 13,
-                          {afterButton, row2, right + rightWidth - afterButton + 8, 20});
+                          {afterButton, row2, right + rightWidth - afterButton, 20});
     // The label shows exactly the address the button opens.
     lblwebsite->setAutoTranslate(false);
 

@@ -1,5 +1,6 @@
 #include "skin/SkinArt.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -23,6 +24,12 @@ std::mutex cacheMutex;
 QHash<QString, QPixmap>& cache() {
     static QHash<QString, QPixmap> c;
     return c;
+}
+
+// Pixmaps belong to the application: the cache empties when it ends.
+void clearCache() {
+    std::lock_guard lock(cacheMutex);
+    cache().clear();
 }
 
 QImage render(const QString& name, const QSize& size) {
@@ -68,6 +75,7 @@ QPixmap art(const QString& name, const QSize& size) {
     const QImage image = render(name, size);
     QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     std::lock_guard lock(cacheMutex);
+    if (cache().isEmpty()) qAddPostRoutine(clearCache);
     cache().insert(key, pixmap);
     return pixmap;
 }

@@ -73,19 +73,13 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
     const int row1 = topTitle + 30, row2 = topTitle + 30 + 30;
     const int buttonX = right + 50, afterButton = right + 50 + 39 + 8;
     LabelHelp = addLabel("LabelHelp", "Help:", text, 13, {right, row1, 48, 20});
-    bsbtnopen1 = new skin::BitmapStateButton(QStringLiteral("OPEN"), ImageMain);
-    bsbtnopen1->setObjectName(QStringLiteral("bsbtnopen1"));
-    bsbtnopen1->setStyleLookup(QStringLiteral("MyButtonopen"));
-    bsbtnopen1->setGeometry(buttonX, row1, 39, 20);
+    bsbtnopen1 = addOpenButton("bsbtnopen1", {buttonX, row1, 39, 20});
     connect(bsbtnopen1, &QAbstractButton::clicked, this, &THelpForm::bsbtnopen1Click);
     LabelUserManual = addLabel("LabelUserManual", "user manual", text, 13,
                                {afterButton, row1, right + rightWidth - afterButton, 20});
 
     LabelWeb = addLabel("LabelWeb", "Web:", text, 13, {right, row2, 48, 20});
-    bsbtnweb = new skin::BitmapStateButton(QStringLiteral("OPEN"), ImageMain);
-    bsbtnweb->setObjectName(QStringLiteral("bsbtnweb"));
-    bsbtnweb->setStyleLookup(QStringLiteral("MyButtonopen"));
-    bsbtnweb->setGeometry(buttonX, row2, 39, 20);
+    bsbtnweb = addOpenButton("bsbtnweb", {buttonX, row2, 39, 20});
     connect(bsbtnweb, &QAbstractButton::clicked, this, &THelpForm::bsbtnwebClick);
     lblwebsite = addLabel("lblwebsite", HelpWebAddressShown, text, 13,
                           {afterButton, row2, right + rightWidth - afterButton, 20});
@@ -110,6 +104,14 @@ skin::Label* THelpForm::addLabel(const char* name, const QString& text, const ch
     label->setText(text);
     label->setGeometry(at);
     return label;
+}
+
+skin::BitmapStateButton* THelpForm::addOpenButton(const char* name, QRect at) {
+    auto* button = new skin::BitmapStateButton(QStringLiteral("OPEN"), ImageMain);
+    button->setObjectName(QLatin1String(name));
+    button->setStyleLookup(QStringLiteral("MyButtonopen"));
+    button->setGeometry(at);
+    return button;
 }
 
 void THelpForm::bsbtnopen1Click() {

@@ -64,6 +64,7 @@ public:
 
 private:
     skin::Label* addLabel(const char* name, const QString& text, const char* style, int size, QRect at);
+    skin::BitmapStateButton* addOpenButton(const char* name, QRect at);
 };
 
 // Shows the help window modally; ALanguage gives the current language and AHelpFiles the

@@ -35,19 +35,17 @@ TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(48
     IMGWARNING->setScale(skin::Picture::Scale::Fit);
     IMGWARNING->setGeometry(24, 115, 50, 50);
 
-    BTNOK = new skin::BitmapStateButton(QStringLiteral("OK"), ImageMain);
-    BTNOK->setObjectName(QStringLiteral("BTNOK"));
-    BTNOK->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
-    BTNOK->setFontSize(13);
-    BTNOK->setModalResult(skin::mrOk);
-    BTNOK->setGeometry(247, 240, 80, 20);
-
-    BTNCANCEL = new skin::BitmapStateButton(QStringLiteral("CANCEL"), ImageMain);
-    BTNCANCEL->setObjectName(QStringLiteral("BTNCANCEL"));
-    BTNCANCEL->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
-    BTNCANCEL->setFontSize(13);
-    BTNCANCEL->setModalResult(skin::mrCancel);
-    BTNCANCEL->setGeometry(342, 240, 80, 20);
+    auto button = [this](const char* name, const char* caption, int result, int left) {
+        auto* b = new skin::BitmapStateButton(QLatin1String(caption), ImageMain);
+        b->setObjectName(QLatin1String(name));
+        b->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
+        b->setFontSize(13);
+        b->setModalResult(result);
+        b->setGeometry(left, 240, 80, 20);
+        return b;
+    };
+    BTNOK = button("BTNOK", "OK", skin::mrOk, 247);
+    BTNCANCEL = button("BTNCANCEL", "CANCEL", skin::mrCancel, 342);
 }
 
 int ShowMessageDialog(const QString& ATitle, const QString& AText, const QString& AText1) {

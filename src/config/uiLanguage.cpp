@@ -257,6 +257,14 @@ QString TuiLanguage::GetLanguageShortIDByIndex(int Index) const {
     return FStore.Languages[size_t(Index)].Name;
 }
 
+QString TuiLanguage::GetOSDefaultLang() {
+    return ::GetOSDefaultLang();
+}
+
+QString TuiLanguage::GetLanguageLongNameByShortID(const QString& ShortID) {
+    return ::GetLanguageLongNameByShortID(ShortID);
+}
+
 QStringList TuiLanguage::LanguageNames() const {
     QStringList names;
     for (const TLanguageTable& table : FStore.Languages)

@@ -74,6 +74,10 @@ public:
     QStringList LanguageNames() const;
     const QStringList& SourceTexts() const { return FStore.SourceTexts; }
 
+    // The language ids of the system (the component builds the locale table when created).
+    static QString GetOSDefaultLang();
+    static QString GetLanguageLongNameByShortID(const QString& ShortID);
+
     // The name last requested by a selection, the automatic one included.
     QString RequestedLanguageName() const { return FRequestedName; }
 

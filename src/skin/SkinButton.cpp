@@ -9,7 +9,8 @@
 
 namespace skin {
 
-BitmapStateButton::BitmapStateButton(QWidget* parent) : QAbstractButton(parent) {
+BitmapStateButton::BitmapStateButton(QWidget* parent)
+    : QAbstractButton(parent), TextControl(this, kDefaultStyle) {
     connect(this, &QAbstractButton::clicked, this, &BitmapStateButton::closeDialogWithResult);
     applyLook();
 }
@@ -23,42 +24,10 @@ void BitmapStateButton::setCaption(const QString& caption) {
     applyLook();
 }
 
-void BitmapStateButton::setHint(const QString& hint) {
-    hintSource_ = hint;
-    applyLook();
-}
-
-void BitmapStateButton::setStyleLookup(const QString& name) {
-    styleName_ = name;
-    applyLook();
-}
-
-void BitmapStateButton::setFontSize(int pixelSize) {
-    fontSize_ = pixelSize;
-    applyLook();
-}
-
-void BitmapStateButton::setBold(bool bold) {
-    bold_ = bold ? 1 : 0;
-    applyLook();
-}
-
-void BitmapStateButton::setAutoTranslate(bool on) {
-    autoTranslate_ = on;
-    applyLook();
-}
-
-QFont BitmapStateButton::currentFont() const {
-    const Style& style = styleByName(styleName_, kDefaultStyle);
-    return skinFont(fontSize_ > 0 ? fontSize_ : style.fontPixelSize, bold_ < 0 ? style.bold : bold_ == 1);
-}
-
 void BitmapStateButton::applyLook() {
-    const bool translate = autoTranslate_ && !isNoTranslate(this);
-    setText(translate ? translateText(caption_) : caption_);
-    setToolTip(translate ? translateText(hintSource_) : hintSource_);
-    const Style& style = styleByName(styleName_, kDefaultStyle);
-    setCursor(style.cursor);
+    setText(shown(caption_));
+    setToolTip(shown(hint()));
+    setCursor(skinStyle().cursor);
     setFont(currentFont());
     update();
 }
@@ -71,8 +40,7 @@ ButtonState BitmapStateButton::visualState() const {
 }
 
 QSize BitmapStateButton::sizeHint() const {
-    const Style& style = styleByName(styleName_, kDefaultStyle);
-    const QSize own = artSize(style.normalArt);
+    const QSize own = artSize(skinStyle().normalArt);
     if (!own.isEmpty()) return own;
     return QFontMetrics(currentFont()).size(0, text()) + QSize(16, 6);
 }
@@ -90,15 +58,15 @@ void BitmapStateButton::leaveEvent(QEvent* event) {
 }
 
 void BitmapStateButton::paintEvent(QPaintEvent*) {
-    const Style& style = styleByName(styleName_, kDefaultStyle);
+    const Style& look = skinStyle();
     const ButtonState state = visualState();
-    QString picture = style.normalArt;
-    if (state == ButtonState::Disabled && hasArt(style.disabledArt))
-        picture = style.disabledArt;
-    else if (state == ButtonState::Pressed && hasArt(style.pressedArt))
-        picture = style.pressedArt;
-    else if (state == ButtonState::Hot && hasArt(style.hotArt))
-        picture = style.hotArt;
+    QString picture = look.normalArt;
+    if (state == ButtonState::Disabled && hasArt(look.disabledArt))
+        picture = look.disabledArt;
+    else if (state == ButtonState::Pressed && hasArt(look.pressedArt))
+        picture = look.pressedArt;
+    else if (state == ButtonState::Hot && hasArt(look.hotArt))
+        picture = look.hotArt;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -109,16 +77,16 @@ void BitmapStateButton::paintEvent(QPaintEvent*) {
     painter.setFont(currentFont());
     QRect area = rect();
     if (state == ButtonState::Pressed) area.translate(0, 1);
-    const int flags = int(style.alignment) | Qt::TextSingleLine;
-    if (style.textShadow.isValid()) {
-        painter.setPen(style.textShadow);
+    const int flags = int(look.alignment) | Qt::TextSingleLine;
+    if (look.textShadow.isValid()) {
+        painter.setPen(look.textShadow);
         painter.drawText(area.translated(1, 1), flags, text());
     }
-    QColor color = style.textColor;
+    QColor color = look.textColor;
     if (state == ButtonState::Disabled)
-        color = style.disabledTextColor;
-    else if (state == ButtonState::Hot && style.hotTextColor.isValid())
-        color = style.hotTextColor;
+        color = look.disabledTextColor;
+    else if (state == ButtonState::Hot && look.hotTextColor.isValid())
+        color = look.hotTextColor;
     painter.setPen(color);
     painter.drawText(area, flags, text());
 }

@@ -24,28 +24,11 @@ public:
     // The text on screen now.
     QString shownText() const { return shown_; }
 
-    QString hint() const { return hintSource_; }
-    void setHint(const QString& hint);
-
-    QString styleLookup() const { return styleName_; }
-    void setStyleLookup(const QString& name);
-
-    // 0 keeps the style's size.
-    int fontSize() const { return fontSize_; }
-    void setFontSize(int pixelSize);
-    // Overrides the style's weight once called.
-    void setBold(bool bold);
-
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
     void setWordWrap(bool wrap);
 
-    bool autoTranslate() const { return autoTranslate_; }
-    void setAutoTranslate(bool on);
-
-    QFont currentFont() const;
     void applyLook() override;
-
     QSize sizeHint() const override;
 
 protected:
@@ -54,14 +37,9 @@ protected:
 private:
     QString source_;
     QString shown_;
-    QString hintSource_;
-    QString styleName_;
-    int fontSize_ = 0;
-    int bold_ = -1; // -1: as the style says
     Qt::Alignment alignment_{};
     bool alignmentSet_ = false;
     bool wordWrap_ = true;
-    bool autoTranslate_ = true;
 };
 
 } // namespace skin

@@ -187,10 +187,7 @@ TEST_F(HelpWindow, BoxesLieBetweenBannerAndFooter) {
 }
 
 TEST_F(HelpWindow, DrawsInEnglishAndChinese) {
-    const std::optional<QByteArray> shipped =
-        platform::readWholeFile(QStringLiteral(KX_PROGRAM_DIR "/ui.local"));
-    ASSERT_TRUE(shipped);
-    kxtest::writeFile(folder_ + "/ui.local", *shipped);
+    kxtest::writeFile(folder_ + "/ui.local", kxtest::shippedLanguageFile());
     QWidget mainWindow;
     auto* language = new TuiLanguage(&mainWindow);
     std::map<QString, QImage> shots;

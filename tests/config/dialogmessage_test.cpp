@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 
 #include <map>
@@ -111,10 +112,7 @@ TEST_F(MessageDialog, LabelsShowTheCurrentLanguage) {
 }
 
 TEST_F(MessageDialog, DrawsInEnglishAndChinese) {
-    const std::optional<QByteArray> shipped =
-        platform::readWholeFile(QStringLiteral(KX_PROGRAM_DIR "/ui.local"));
-    ASSERT_TRUE(shipped);
-    kxtest::writeFile(env_.path("programs/ui.local"), *shipped);
+    kxtest::writeFile(env_.path("programs/ui.local"), kxtest::shippedLanguageFile());
     QWidget mainWindow;
     auto* language = new TuiLanguage(&mainWindow);
     ASSERT_EQ(language->LanguageCount(), 3) << "the shipped ui.local";
@@ -126,6 +124,16 @@ TEST_F(MessageDialog, DrawsInEnglishAndChinese) {
             kxtest::saveScreenshot(shots[id], QStringLiteral("message_dialog_%1").arg(id));
         });
         ShowMessageDialog("Warning", "    Please connect your mouse device before apply new settings!", "");
+        // A second text below the main one.
+        skin::ScriptedModal second([&](FramelessWindow& window) {
+            auto& d = static_cast<TFrmMessageDialog&>(window);
+            for (skin::Label* label : {d.LabelTitle, d.LabelText1})
+                EXPECT_LE(QFontMetrics(label->currentFont()).horizontalAdvance(label->shownText()), label->width())
+                    << id << ": " << label->shownText().toStdString();
+            kxtest::saveScreenshot(kxtest::renderWindow(window), QStringLiteral("message_reset_%1").arg(id));
+        });
+        ShowMessageDialog("Reset This Profile", "Are you sure you want to reset this profile ?",
+                          "Reset the current profile back to factory setting.");
     }
     const QImage& english = shots["0409"];
     const QImage& chinese = shots["0804"];

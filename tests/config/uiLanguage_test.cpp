@@ -181,6 +181,8 @@ TEST_F(LanguageTest, LanguageQueries) {
     EXPECT_EQ(language.GetLanguageShortIDByIndex(3), "");
     EXPECT_EQ(language.GetLanguageShortIDByIndex(-1), "");
     EXPECT_EQ(language.LanguageNames(), QStringList({"0409", "CH", "0404"}));
+    EXPECT_EQ(language.GetLanguageLongNameByShortID("0409"), "English (United States)")
+        << "the component builds the locale table";
 }
 
 TEST_F(LanguageTest, UnknownLanguageKeepsTheCurrentOne) {

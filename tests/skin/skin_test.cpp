@@ -6,12 +6,14 @@
 #include "skin/SkinStyle.h"
 #include "skin/SkinWindow.h"
 #include "support/GuiApp.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -83,15 +85,29 @@ TEST_F(Skin, ButtonStatesAndModalResult) {
     auto* button = new skin::BitmapStateButton("OK", &window);
     button->setStyleLookup("mainbuttonstyle2");
     EXPECT_EQ(button->visualState(), skin::ButtonState::Normal);
+    button->resize(80, 20);
+    const QImage normal = button->grab().toImage();
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(button->visualState(), skin::ButtonState::Hot);
+    const QImage hot = button->grab().toImage();
     button->setDown(true);
     EXPECT_EQ(button->visualState(), skin::ButtonState::Pressed);
+    const QImage pressed = button->grab().toImage();
     button->setDown(false);
     button->setEnabled(false);
     EXPECT_EQ(button->visualState(), skin::ButtonState::Disabled);
+    const QImage disabled = button->grab().toImage();
     button->setEnabled(true);
+    // Each state has a look of its own.
+    const QImage states[] = {normal, hot, pressed, disabled};
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(states[a], states[b]) << a << " and " << b;
+    QImage strip(80, 4 * 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&strip);
+    for (int i = 0; i < 4; ++i) painter.drawImage(0, 20 * i, states[i]);
+    painter.end();
+    kxtest::saveScreenshot(strip, "button_states");
 
     int clicks = 0;
     QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });

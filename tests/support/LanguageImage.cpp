@@ -1,5 +1,6 @@
 #include "support/LanguageImage.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace kxtest {
@@ -39,6 +40,11 @@ QByteArray languageFile(const QStringList& sources,
     for (const auto& [name, lines] : languages)
         image.text(name).text(block(lines));
     return image.bytes;
+}
+
+QByteArray shippedLanguageFile() {
+    QFile file(QStringLiteral(KX_PROGRAM_DIR "/ui.local"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace kxtest

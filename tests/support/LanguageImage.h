@@ -22,4 +22,7 @@ struct LanguageImage {
 QByteArray languageFile(const QStringList& sources,
                         const std::vector<std::pair<QString, QStringList>>& languages);
 
+// The ui.local the build made for the programs.
+QByteArray shippedLanguageFile();
+
 } // namespace kxtest

@@ -1,5 +1,6 @@
 #include "config/HelpUnit.h"
 #include "config/uiLanguage.h"
+#include "device/pubunit_tellmark_otherconfig.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
 #include "support/GuiApp.h"
@@ -117,6 +118,24 @@ TEST_F(HelpWindow, OpensTheManualOfTheCurrentLanguage) {
     EXPECT_EQ(openManual(nullptr, files), QStringList({inFolder("en.pdf")})) << "no language gives 0409";
     EXPECT_EQ(openManual(language, {"0409=gone.pdf"}), QStringList()) << "a missing document opens nothing";
     EXPECT_EQ(openManual(language, {"0409=../en.pdf"}), QStringList());
+}
+
+TEST_F(HelpWindow, ManualsNamedInConfigIni) {
+    kxtest::writeFile(folder_ + "/config.ini", "[HelpFiles]\n0409=en.pdf\n0804=\n0404=tw.pdf\n");
+    kxtest::writeFile(folder_ + "/ui.local",
+                      kxtest::languageFile({}, {{"0409", {}}, {"0804", {}}, {"0404", {}}}));
+    kxtest::writeFile(folder_ + "/en.pdf", "pdf");
+    kxtest::writeFile(folder_ + "/tw.pdf", "pdf");
+    TOtherConfig options{};
+    QStringList helpFiles;
+    LoadOtherConfig(options, helpFiles);
+    QWidget mainWindow;
+    auto* language = new TuiLanguage(&mainWindow);
+    language->SetLang("0804");
+    EXPECT_EQ(openManual(language, helpFiles), QStringList({inFolder("en.pdf")}))
+        << "an empty entry counts as none";
+    language->SetLang("0404");
+    EXPECT_EQ(openManual(language, helpFiles), QStringList({inFolder("tw.pdf")}));
 }
 
 TEST_F(HelpWindow, WebButtonOpensOurAddressWhateverTheLabelSays) {

@@ -12,8 +12,12 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -102,10 +106,12 @@ TEST_F(Skin, ButtonStatesAndModalResult) {
     // Each state has a look of its own.
     const QImage states[] = {normal, hot, pressed, disabled};
     for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) EXPECT_NE(states[a], states[b]) << a << " and " << b;
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(states[a], states[b]) << a << " and " << b;
     QImage strip(80, 4 * 20, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&strip);
-    for (int i = 0; i < 4; ++i) painter.drawImage(0, 20 * i, states[i]);
+    for (int i = 0; i < 4; ++i)
+        painter.drawImage(0, 20 * i, states[i]);
     painter.end();
     kxtest::saveScreenshot(strip, "button_states");
 
@@ -117,6 +123,36 @@ TEST_F(Skin, ButtonStatesAndModalResult) {
     EXPECT_EQ(clicks, 1);
     button->setModalResult(0);
     EXPECT_EQ(window.runModal(), 2) << "a button without a modal result leaves the window open";
+}
+
+TEST_F(Skin, ShownModalRunEndsWithTheResultOfItsClosing) {
+    skin::FramelessWindow window(120, 60);
+    auto* ok = new skin::BitmapStateButton("OK", &window);
+    ok->setModalResult(skin::mrOk);
+    struct Case {
+        const char* how;
+        std::function<void()> act;
+        int result;
+    } cases[] = {
+        {"OK", [&] { ok->click(); }, 1},
+        {"the close command", [&] { window.close(); }, 2},
+        {"Escape",
+         [&] {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&window, &escape);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        bool wasShown = false;
+        QTimer::singleShot(0, [&] {
+            wasShown = window.isVisible() && QApplication::activeModalWidget() == &window;
+            c.act();
+        });
+        EXPECT_EQ(window.runModal(), c.result) << c.how;
+        EXPECT_TRUE(wasShown) << c.how;
+        EXPECT_FALSE(window.isVisible()) << c.how;
+    }
 }
 
 TEST_F(Skin, PictureReportsClicksInsideOnly) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace {

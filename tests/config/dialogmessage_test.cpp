@@ -128,7 +128,8 @@ TEST_F(MessageDialog, DrawsInEnglishAndChinese) {
         skin::ScriptedModal second([&](FramelessWindow& window) {
             auto& d = static_cast<TFrmMessageDialog&>(window);
             for (skin::Label* label : {d.LabelTitle, d.LabelText1})
-                EXPECT_LE(QFontMetrics(label->currentFont()).horizontalAdvance(label->shownText()), label->width())
+                EXPECT_LE(QFontMetrics(label->currentFont()).horizontalAdvance(label->shownText()),
+                          label->width())
                     << id << ": " << label->shownText().toStdString();
             kxtest::saveScreenshot(kxtest::renderWindow(window), QStringLiteral("message_reset_%1").arg(id));
         });

@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 
 QString errnoText(const char* what, const QString& path) {
-    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void setError(QString* error, const QString& text) {
@@ -90,13 +91,15 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
     const QString target = localPath(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    QByteArray tmpl = QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + ".XXXXXX");
+    QByteArray tmpl =
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + ".XXXXXX");
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, errnoText("cannot create a temporary file for", path));
         return false;
     }
-    const bool written = writeAll(fd, data.constData(), data.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, data.constData(), data.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!written) {
@@ -128,8 +131,10 @@ QString localPath(const QString& stored) {
 QString joinPath(const QString& folder, const QString& name) {
     QString left = localPath(folder);
     QString right = localPath(name);
-    while (left.size() > 1 && left.endsWith(QLatin1Char('/'))) left.chop(1);
-    while (right.startsWith(QLatin1Char('/'))) right.remove(0, 1);
+    while (left.size() > 1 && left.endsWith(QLatin1Char('/')))
+        left.chop(1);
+    while (right.startsWith(QLatin1Char('/')))
+        right.remove(0, 1);
     if (left.isEmpty()) return right;
     if (right.isEmpty()) return left;
     if (left == QLatin1String("/")) return left + right;

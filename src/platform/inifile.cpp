@@ -104,7 +104,8 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
 QStringList IniFile::keys(const QString& section) const {
     QStringList out;
     if (const Section* s = find(section))
-        for (const auto& e : s->entries) out << e.key;
+        for (const auto& e : s->entries)
+            out << e.key;
     return out;
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// The emulated mouse: its HID interfaces, its memory and the firmware side of its command
+// protocol, and the log of every feature report it saw. No I/O here; the server drives it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "platform/hiddescriptor.h"
+
+namespace emu {
+
+struct MouseOptions {
+    int vendorInterfaces = 1;            // interfaces with the vendor collection 0xFFA0/1
+    QStringList hardwareIds;             // of every vendor interface; empty: made from the USB ids
+    std::size_t maxFeatureLength = 4096; // the vendor collection's largest feature report
+};
+
+struct Interface {
+    QString path;
+    QStringList hardwareIds;
+    QByteArray descriptor; // the report descriptor holding this interface's collection (index 0)
+    platform::hid::Collection collection;
+    bool vendor = false;
+};
+
+class Mouse {
+public:
+    static constexpr std::uint16_t VendorId = 0x4B58;
+    static constexpr std::uint16_t ProductId = 0x0001;
+    static constexpr std::uint16_t Revision = 0x0100;
+    static constexpr std::size_t MemorySize = 0x10000; // every 16-bit address
+    static constexpr const char* InstanceId = "kxmouse-emu";
+
+    explicit Mouse(const MouseOptions& options);
+
+    const std::vector<Interface>& interfaces() const { return interfaces_; }
+    bool plugged() const { return plugged_; }
+    void setPlugged(bool plugged) { plugged_ = plugged; }
+    std::optional<std::size_t> interfaceByPath(const QString& path) const;
+
+    // A feature report set on interface i (id byte first): 0 or the Windows error code.
+    std::uint32_t setFeature(std::size_t i, std::span<const std::uint8_t> report);
+    // A feature report got from interface i: 0 and the whole report in out, or the error code.
+    std::uint32_t getFeature(std::size_t i, std::uint8_t id, std::size_t length, QByteArray& out);
+
+    // The input report (id byte first, zero-filled to the collection's length) that interfaces
+    // with that input id send for "input ID HEX"; nullopt with why when it cannot be sent.
+    std::optional<QByteArray> inputReport(std::uint8_t id, const QByteArray& data, QString& why) const;
+
+    QByteArray memory(std::size_t address, std::size_t length) const;
+    QString reportsText() const; // one "set|get <id> <length> <hex>" line per report
+    void clearReports();
+
+private:
+    struct PendingRead {
+        QByteArray header; // the seven header bytes the answer repeats
+        std::size_t address;
+        std::size_t length;
+    };
+    void keep(bool set, std::span<const std::uint8_t> report);
+    std::uint32_t runCommand(std::span<const std::uint8_t> report);
+    bool offersFeature(const Interface& i, std::uint8_t id) const;
+    bool blockInRange(std::span<const std::uint8_t> report, std::size_t& address, std::size_t& length) const;
+
+    std::vector<Interface> interfaces_;
+    std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(MemorySize, 0);
+    bool plugged_ = true;
+    std::optional<PendingRead> pendingRead_;
+
+    // The state the other ops leave in the mouse.
+    std::uint8_t lastParameters_[2] = {0, 0};
+    std::uint8_t ledPreview_[5] = {0, 0, 0, 0, 0};
+    bool writeOpen_ = false;
+    std::size_t maxFeatureLength_;
+
+    struct Seen {
+        bool set;
+        QByteArray report;
+    };
+    std::vector<Seen> seen_;
+    std::size_t seenBytes_ = 0;
+    std::size_t droppedReports_ = 0;
+};
+
+} // namespace emu

@@ -1,0 +1,313 @@
+#include "server.h"
+
+#include "platform/emuwire.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace emu {
+
+namespace {
+
+using platform::emu::MessageReader;
+using platform::emu::MessageWriter;
+using platform::emu::MsgType;
+
+QByteArray reply(std::uint32_t status) {
+    return MessageWriter(MsgType::Reply).u32(status).message();
+}
+
+std::optional<std::size_t> parseNumber(const QString& text, std::size_t max) {
+    bool ok = false;
+    const qulonglong v = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                             ? text.mid(2).toULongLong(&ok, 16)
+                             : text.toULongLong(&ok, 10);
+    if (!ok || v > max) return std::nullopt;
+    return std::size_t(v);
+}
+
+std::optional<QByteArray> parseHex(const QString& text) {
+    if (text.size() % 2) return std::nullopt;
+    for (QChar c : text)
+        if (!std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g')) return std::nullopt;
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+const char* const Commands = "commands: reports, clear, dump ADDR LEN, input ID HEX, unplug, plug";
+
+} // namespace
+
+Server::~Server() {
+    for (const Client& c : clients_)
+        ::close(c.fd);
+    if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+bool Server::listen(const QString& socketPath, QString& error) {
+    const QByteArray native = socketPath.toLocal8Bit();
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (native.isEmpty() || std::size_t(native.size()) >= sizeof addr.sun_path) {
+        error = QStringLiteral("socket path too long (at most %1 bytes): %2")
+                    .arg(sizeof addr.sun_path - 1)
+                    .arg(socketPath);
+        return false;
+    }
+    std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
+
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            error = QStringLiteral("%1 exists and is not a socket").arg(socketPath);
+            return false;
+        }
+        std::uint32_t ignored = 0;
+        const int probe = platform::emu::connectTo(socketPath, ignored);
+        if (probe >= 0) {
+            ::close(probe);
+            error = QStringLiteral("another emulator serves %1").arg(socketPath);
+            return false;
+        }
+        ::unlink(native.constData()); // stale: its emulator has gone
+    }
+
+    listenFd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const mode_t oldMask = ::umask(0077); // only this user may talk to the mouse
+    const bool bound =
+        listenFd_ >= 0 && ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::umask(oldMask);
+    if (!bound || ::listen(listenFd_, 64) != 0) {
+        error = QStringLiteral("cannot listen on %1: %2")
+                    .arg(socketPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    socketPath_ = socketPath;
+    return true;
+}
+
+int Server::run() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+    bool running = true;
+    std::vector<pollfd> fds;
+    while (running) {
+        fds.clear();
+        fds.push_back({signalFd, POLLIN, 0});
+        fds.push_back({listenFd_, POLLIN, 0});
+        for (const Client& c : clients_)
+            fds.push_back({c.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("kxmouse-emu: poll");
+            break;
+        }
+        if (fds[0].revents) running = false;
+
+        std::vector<int> gone;
+        const std::size_t served = fds.size() - 2;
+        for (std::size_t i = 0; i < served; ++i) {
+            if (fds[i + 2].revents && !serve(clients_[i])) gone.push_back(clients_[i].fd);
+        }
+        gone.insert(gone.end(), closing_.begin(), closing_.end());
+        closing_.clear();
+        for (int fd : gone) {
+            auto it =
+                std::find_if(clients_.begin(), clients_.end(), [fd](const Client& c) { return c.fd == fd; });
+            if (it == clients_.end()) continue;
+            ::close(it->fd);
+            clients_.erase(it);
+        }
+        if (fds[1].revents) accept();
+    }
+    if (signalFd >= 0) ::close(signalFd);
+    ::unlink(socketPath_.toLocal8Bit().constData());
+    return 0;
+}
+
+void Server::accept() {
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+            ::close(fd); // another user's program does not get at this user's mouse
+            continue;
+        }
+        clients_.push_back({fd, -1, false});
+    }
+}
+
+bool Server::serve(Client& client) {
+    static QByteArray buf(platform::emu::MaxMessageSize, Qt::Uninitialized);
+    const ssize_t n = ::recv(client.fd, buf.data(), std::size_t(buf.size()), MSG_DONTWAIT);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    if (n == 0) return false;
+    const QByteArray answer = handle(client, QByteArray(buf.constData(), n));
+    // A client that does not read its replies is dropped rather than waited for.
+    return platform::emu::sendMessage(client.fd, answer, true);
+}
+
+QByteArray Server::handle(Client& client, const QByteArray& message) {
+    MessageReader in(message);
+    switch (in.type().value_or(MsgType::Reply)) {
+    case MsgType::List: {
+        MessageWriter out(MsgType::Reply);
+        out.u32(ERROR_SUCCESS);
+        const auto& all = mouse_.interfaces();
+        out.u16(mouse_.plugged() ? std::uint16_t(all.size()) : 0);
+        if (mouse_.plugged()) {
+            for (const Interface& i : all) {
+                out.text(i.path)
+                    .text(QLatin1String(Mouse::InstanceId))
+                    .u16(Mouse::VendorId)
+                    .u16(Mouse::ProductId);
+                out.u16(std::uint16_t(i.hardwareIds.size()));
+                for (const QString& id : i.hardwareIds)
+                    out.text(id);
+                out.bytes(i.descriptor).u8(0);
+            }
+        }
+        return out.message();
+    }
+    case MsgType::Open: {
+        const QString path = in.text();
+        if (!in.ok() || client.openInterface >= 0) return reply(ERROR_INVALID_PARAMETER);
+        if (!mouse_.plugged()) return reply(ERROR_DEVICE_NOT_CONNECTED);
+        const auto index = mouse_.interfaceByPath(path);
+        if (!index) return reply(ERROR_FILE_NOT_FOUND);
+        client.openInterface = int(*index);
+        return MessageWriter(MsgType::Reply)
+            .u32(ERROR_SUCCESS)
+            .bytes(mouse_.interfaces()[*index].descriptor)
+            .u8(0)
+            .message();
+    }
+    case MsgType::SetFeature: {
+        const QByteArray report = in.bytes();
+        if (!in.ok()) return reply(ERROR_INVALID_PARAMETER);
+        if (client.openInterface < 0) return reply(ERROR_INVALID_HANDLE);
+        return reply(mouse_.setFeature(std::size_t(client.openInterface),
+                                       std::span(reinterpret_cast<const std::uint8_t*>(report.constData()),
+                                                 std::size_t(report.size()))));
+    }
+    case MsgType::GetFeature: {
+        const std::uint8_t id = in.u8();
+        const std::uint32_t length = in.u32();
+        if (!in.ok() || length == 0 || length > 65536) return reply(ERROR_INVALID_PARAMETER);
+        if (client.openInterface < 0) return reply(ERROR_INVALID_HANDLE);
+        QByteArray report;
+        const std::uint32_t status = mouse_.getFeature(std::size_t(client.openInterface), id, length, report);
+        return MessageWriter(MsgType::Reply).u32(status).bytes(report).message();
+    }
+    case MsgType::Watch:
+        client.watching = true;
+        return reply(ERROR_SUCCESS);
+    case MsgType::Control: {
+        const std::uint16_t count = in.u16();
+        QStringList words;
+        for (std::uint16_t i = 0; i < count && in.ok(); ++i)
+            words << in.text();
+        if (!in.ok()) return reply(ERROR_INVALID_PARAMETER);
+        bool ok = false;
+        const QByteArray text = control(words, ok);
+        return MessageWriter(MsgType::Reply)
+            .u32(ok ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER)
+            .bytes(text)
+            .message();
+    }
+    default:
+        return reply(ERROR_NOT_SUPPORTED);
+    }
+}
+
+QByteArray Server::control(const QStringList& words, bool& ok) {
+    ok = false;
+    const QString command = words.value(0);
+    if (command == QLatin1String("reports") && words.size() == 1) {
+        ok = true;
+        return mouse_.reportsText().toUtf8();
+    }
+    if (command == QLatin1String("clear") && words.size() == 1) {
+        mouse_.clearReports();
+        ok = true;
+        return {};
+    }
+    if (command == QLatin1String("dump") && words.size() == 3) {
+        const auto address = parseNumber(words[1], Mouse::MemorySize - 1);
+        const auto length = parseNumber(words[2], Mouse::MemorySize);
+        if (!address || !length)
+            return QStringLiteral("dump ADDR LEN: the memory has %1 bytes").arg(Mouse::MemorySize).toUtf8();
+        ok = true;
+        return mouse_.memory(*address, *length).toHex() + '\n';
+    }
+    if (command == QLatin1String("input") && (words.size() == 2 || words.size() == 3)) {
+        const auto id = parseNumber(words[1], 255);
+        const auto data = parseHex(words.value(2));
+        if (!id || *id == 0 || !data) return "input ID HEX: a report id 1-255 and the bytes after it in hex";
+        if (!mouse_.plugged()) return "the mouse is unplugged";
+        QString why;
+        const auto report = mouse_.inputReport(std::uint8_t(*id), *data, why);
+        if (!report) return why.toUtf8();
+        for (std::size_t i = 0; i < mouse_.interfaces().size(); ++i)
+            if (mouse_.interfaces()[i].collection.hasInputReport(std::uint8_t(*id))) sendInput(i, *report);
+        ok = true;
+        return {};
+    }
+    if ((command == QLatin1String("plug") || command == QLatin1String("unplug")) && words.size() == 1) {
+        setPlugged(command == QLatin1String("plug"));
+        ok = true;
+        return {};
+    }
+    return QStringLiteral("unknown command \"%1\"; %2")
+        .arg(words.join(QLatin1Char(' ')), QLatin1String(Commands))
+        .toUtf8();
+}
+
+void Server::sendInput(std::size_t interface, const QByteArray& report) {
+    const QByteArray message = MessageWriter(MsgType::Input).bytes(report).message();
+    for (const Client& c : clients_)
+        if (c.openInterface == int(interface))
+            platform::emu::sendMessage(c.fd, message, true); // full: dropped
+}
+
+void Server::setPlugged(bool plugged) {
+    if (mouse_.plugged() == plugged) return;
+    mouse_.setPlugged(plugged);
+    std::fprintf(stderr, "kxmouse-emu: %s\n", plugged ? "plugged" : "unplugged");
+    for (Client& c : clients_) {
+        if (!plugged && c.openInterface >= 0) {
+            // The device is gone: its handles end, and their owners see the end at once.
+            ::shutdown(c.fd, SHUT_RDWR);
+            c.openInterface = -1;
+            closing_.push_back(c.fd);
+        }
+    }
+    for (const Client& c : clients_) {
+        if (!c.watching) continue;
+        for (const Interface& i : mouse_.interfaces())
+            platform::emu::sendMessage(
+                c.fd, MessageWriter(plugged ? MsgType::Arrival : MsgType::Removal).text(i.path).message(),
+                true);
+    }
+}
+
+} // namespace emu

@@ -8,7 +8,7 @@
 
 TuiHIDEvent::TuiHIDEvent(QObject* AOwner) : QObject(AOwner) {
     FNotifier = std::make_unique<platform::DeviceNotifier>(
-        [this](const platform::DeviceNotice& Notice) { PostDeviceNotice(Notice); });
+        [this](const platform::DeviceNotice& Notice) { DeviceNoticeReceived(Notice); });
 
     // Announce one change as soon as the event loop runs, whether or not the watch is on.
     QMetaObject::invokeMethod(
@@ -67,20 +67,15 @@ void TuiHIDEvent::DispatchDeviceChange(TWMDeviceChange& Message) {
     platform::runGuarded("TuiHIDEvent device change", [&] { WMDeviceChange(Message); });
 }
 
-// Notices are handled as posted messages: a handler never runs inside the platform watch, so
-// it may even destroy this component, and a message still queued then is dropped with it.
-void TuiHIDEvent::PostDeviceNotice(const platform::DeviceNotice& Notice) {
+// Each notice comes as a call of its own from the event loop (a posted message); a notice still
+// waiting when this component is destroyed is dropped with the notifier.
+void TuiHIDEvent::DeviceNoticeReceived(const platform::DeviceNotice& Notice) {
     quint32 event = DBT_DEVNODES_CHANGED;
     if (Notice.kind == platform::DeviceNotice::Arrival)
         event = DBT_DEVICEARRIVAL;
     else if (Notice.kind == platform::DeviceNotice::Removal)
         event = DBT_DEVICEREMOVECOMPLETE;
-    QMetaObject::invokeMethod(
-        this,
-        [this, event, path = Notice.interfacePath] {
-            TDevBroadcastDeviceInterface broadcast{DBT_DEVTYP_DEVICEINTERFACE, path};
-            TWMDeviceChange message{event, event == DBT_DEVNODES_CHANGED ? nullptr : &broadcast};
-            DispatchDeviceChange(message);
-        },
-        Qt::QueuedConnection);
+    const TDevBroadcastDeviceInterface broadcast{DBT_DEVTYP_DEVICEINTERFACE, Notice.interfacePath};
+    TWMDeviceChange message{event, event == DBT_DEVNODES_CHANGED ? nullptr : &broadcast};
+    DispatchDeviceChange(message);
 }

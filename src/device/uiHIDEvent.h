@@ -69,7 +69,7 @@ protected:
 private:
     // Runs one message through WMDeviceChange inside the exception barrier.
     void DispatchDeviceChange(TWMDeviceChange& Message);
-    void PostDeviceNotice(const platform::DeviceNotice& Notice);
+    void DeviceNoticeReceived(const platform::DeviceNotice& Notice);
 
     std::unique_ptr<platform::DeviceNotifier> FNotifier;
     QTimer* FTimerToStartMonitor = nullptr; // owned as a child

@@ -1,12 +1,16 @@
 #include "platform/devnotify.h"
 
+#include "platform/emulatorwatch.h"
+
+#include <QMetaObject>
+#include <QObject>
 #include <QSocketNotifier>
 #include <QtGlobal>
 
 #include <libudev.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
@@ -18,20 +22,22 @@ public:
     QString error;
 
 protected:
-    // Hands the notices over one by one. A handler may destroy the notifier; the rest of the
-    // batch is then dropped instead of being delivered through a dead object.
-    void deliver(const std::vector<DeviceNotice>& notices) {
-        std::weak_ptr<char> alive = alive_;
-        DeviceNoticeHandler handler = handler_;
-        for (const auto& notice : notices) {
-            if (alive.expired()) return;
-            handler(notice);
-        }
+    // Each notice reaches the handler as a call of its own from the event loop, never from
+    // inside the watch: the handler may then even destroy the notifier, and the notices still
+    // queued go with it.
+    void post(DeviceNotice notice) {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, notice = std::move(notice)] {
+                const DeviceNoticeHandler handler = handler_; // outlives a handler that ends us
+                handler(notice);
+            },
+            Qt::QueuedConnection);
     }
 
 private:
     DeviceNoticeHandler handler_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    QObject context_; // the queued calls are bound to it and dropped with it
 };
 
 namespace {
@@ -75,23 +81,55 @@ public:
 private:
     // The socket does not block: take every event that is waiting.
     void drain() {
-        std::vector<DeviceNotice> notices;
         while (udev_device* device = udev_monitor_receive_device(monitor_)) {
             const char* action = udev_device_get_action(device);
             const char* node = udev_device_get_devnode(device);
             const QString path = QString::fromLocal8Bit(node ? node : udev_device_get_syspath(device));
             const bool initialised = udev_device_get_is_initialized(device) > 0;
             udev_device_unref(device);
-            if (auto notice = noticeFromUdevEvent(action, initialised, path))
-                notices.push_back(std::move(*notice));
+            if (auto notice = noticeFromUdevEvent(action, initialised, path)) post(std::move(*notice));
         }
-        deliver(notices);
     }
 
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+// The mouse emulator's plug and unplug, one notice per interface.
+class EmulatorBackend final : public DeviceNotifier::Backend {
+public:
+    EmulatorBackend(DeviceNoticeHandler handler, const QString& socketPath)
+        : Backend(std::move(handler)), watch_(socketPath) {
+        if (!watch_.isConnected()) {
+            error = QStringLiteral("cannot reach the mouse emulator at %1").arg(socketPath);
+            return;
+        }
+        using platform::hid::EmulatorWatch;
+        QObject::connect(&watch_, &EmulatorWatch::interfaceArrived, [this](const QString& path) {
+            post({DeviceNotice::Arrival, path});
+        });
+        QObject::connect(&watch_, &EmulatorWatch::interfaceRemoved, [this](const QString& path) {
+            post({DeviceNotice::Removal, path});
+        });
+        QObject::connect(&watch_, &EmulatorWatch::connectionLost, [this] {
+            watching = false;
+            error = QStringLiteral("the mouse emulator closed the connection");
+            qWarning("device notifications are off: %s", qUtf8Printable(error));
+        });
+        watching = true;
+    }
+
+private:
+    platform::hid::EmulatorWatch watch_;
+};
+
+std::unique_ptr<DeviceNotifier::Backend> makeBackend(DeviceNoticeHandler handler) {
+    const char* socket = std::getenv("KX_MOUSE_EMULATOR");
+    if (socket && *socket)
+        return std::make_unique<EmulatorBackend>(std::move(handler), QString::fromLocal8Bit(socket));
+    return std::make_unique<UdevBackend>(std::move(handler));
+}
 
 } // namespace
 
@@ -102,8 +140,7 @@ std::optional<DeviceNotice> noticeFromUdevEvent(const char* action, bool initial
     return DeviceNotice{DeviceNotice::DevicesChanged, QString()};
 }
 
-DeviceNotifier::DeviceNotifier(DeviceNoticeHandler handler)
-    : backend_(std::make_unique<UdevBackend>(std::move(handler))) {
+DeviceNotifier::DeviceNotifier(DeviceNoticeHandler handler) : backend_(makeBackend(std::move(handler))) {
     if (!backend_->watching) qWarning("device notifications are off: %s", qUtf8Printable(backend_->error));
 }
 

@@ -27,7 +27,9 @@ using DeviceNoticeHandler = std::function<void(const DeviceNotice&)>;
 class DeviceNotifier {
 public:
     // Starts watching at once. A watch that cannot be set up is not fatal: the notifier then
-    // stays silent, and isWatching() and errorString() say why.
+    // stays silent, and isWatching() and errorString() say why. The handler is called from the
+    // event loop of this thread, one call per notice and never from inside the watch, so it may
+    // destroy the notifier; notices not yet handled are then dropped.
     explicit DeviceNotifier(DeviceNoticeHandler handler);
     ~DeviceNotifier();
     DeviceNotifier(const DeviceNotifier&) = delete;

@@ -1,41 +1,19 @@
 #include "device/uiHIDEvent.h"
+#include "support/App.h"
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "uiHIDEvent_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-// Runs the event loop until pred holds or the limit passes; true when pred holds.
-template <class Pred> bool runUntil(Pred pred, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred() && clock.elapsed() < limitMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return pred();
-}
-
-void runFor(int ms) {
-    runUntil([] { return false; }, ms);
-}
 
 // Records when each event came, in ms since the component was made.
 struct Recorder {
@@ -53,7 +31,7 @@ struct Recorder {
 
 class TuiHIDEventTest : public ::testing::Test {
 protected:
-    void SetUp() override { app(); }
+    void SetUp() override { kxtest::ensureCoreApplication(); }
 };
 
 TEST_F(TuiHIDEventTest, ChangeAtOnceAndOneArrivalAfterStartIntervalNothingAfterDestruction) {
@@ -67,7 +45,7 @@ TEST_F(TuiHIDEventTest, ChangeAtOnceAndOneArrivalAfterStartIntervalNothingAfterD
 
     // Destroyed before the event loop ever ran: not even the start-up change comes.
     unrun.reset();
-    runFor(100);
+    kxtest::runEventsFor(100);
     EXPECT_EQ(keptEvents.changes.size(), 1u);
     EXPECT_LT(keptEvents.changes.at(0), 100);
     EXPECT_EQ(keptEvents.lastSender, kept.get());
@@ -76,11 +54,11 @@ TEST_F(TuiHIDEventTest, ChangeAtOnceAndOneArrivalAfterStartIntervalNothingAfterD
 
     // Destroyed after the start-up change and before the start interval ends.
     early.reset();
-    ASSERT_TRUE(runUntil([&] { return !keptEvents.arrivals.empty(); }, 5000));
+    ASSERT_TRUE(kxtest::waitUntil([&] { return !keptEvents.arrivals.empty(); }, 5000));
     EXPECT_GE(keptEvents.arrivals.at(0), TuiHIDEvent::StartMonitorInterval - 10);
     EXPECT_EQ(keptEvents.lastSender, kept.get());
 
-    runFor(TuiHIDEvent::StartMonitorInterval + 200);
+    kxtest::runEventsFor(TuiHIDEvent::StartMonitorInterval + 200);
     EXPECT_EQ(keptEvents.arrivals.size(), 1u) << "the start timer fires once";
     EXPECT_EQ(keptEvents.changes.size(), 1u);
     EXPECT_TRUE(keptEvents.removals.empty());
@@ -88,7 +66,7 @@ TEST_F(TuiHIDEventTest, ChangeAtOnceAndOneArrivalAfterStartIntervalNothingAfterD
     EXPECT_TRUE(unrunEvents.changes.empty() && unrunEvents.arrivals.empty());
 }
 
-TEST_F(TuiHIDEventTest, ThrowingHandlerIsCaughtAndLaterEventsStillCome) {
+TEST_F(TuiHIDEventTest, ThrowingStartUpHandlersAreCaught) {
     TuiHIDEvent e;
     int changes = 0, arrivals = 0;
     e.OnDeviceChange = [&](QObject*) {
@@ -99,7 +77,7 @@ TEST_F(TuiHIDEventTest, ThrowingHandlerIsCaughtAndLaterEventsStillCome) {
         ++arrivals;
         throw 42; // not even a std::exception
     };
-    ASSERT_TRUE(runUntil([&] { return arrivals > 0; }, 5000));
+    ASSERT_TRUE(kxtest::waitUntil([&] { return arrivals > 0; }, 5000));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(arrivals, 1);
 }
@@ -108,9 +86,11 @@ TEST_F(TuiHIDEventTest, ThrowingHandlerIsCaughtAndLaterEventsStillCome) {
 class ProbeEvent : public TuiHIDEvent {
 public:
     std::vector<quint32> seen;
+    std::vector<QString> paths; // of the interface broadcasts
 
     void WMDeviceChange(TWMDeviceChange& Message) override {
         seen.push_back(Message.Event);
+        if (Message.Broadcast) paths.push_back(Message.Broadcast->dbcc_name);
         TuiHIDEvent::WMDeviceChange(Message);
     }
 };
@@ -119,7 +99,7 @@ TEST_F(TuiHIDEventTest, MessagesMapToEventsOnlyForDeviceInterfaces) {
     ProbeEvent e;
     Recorder r;
     r.attach(e);
-    ASSERT_TRUE(runUntil([&] { return !e.seen.empty(); }, 1000))
+    ASSERT_TRUE(kxtest::waitUntil([&] { return !e.seen.empty(); }, 1000))
         << "the start-up change goes through the override";
     EXPECT_EQ(e.seen.at(0), DBT_DEVNODES_CHANGED);
     r.changes.clear();
@@ -154,6 +134,46 @@ TEST_F(TuiHIDEventTest, MessagesMapToEventsOnlyForDeviceInterfaces) {
     e.OnDeviceArrival = nullptr;
     TWMDeviceChange message{DBT_DEVICEARRIVAL, &hid};
     e.WMDeviceChange(message);
+}
+
+TEST_F(TuiHIDEventTest, EmulatorUnplugAndPlugGiveOneEventPerInterface) {
+    kxtest::TempEnv env;
+    kxtest::Emulator::Options options;
+    options.interfaces = 2;
+    kxtest::Emulator emu(env, options);
+    const size_t interfaces = 3; // the mouse's pointer interface and two vendor ones
+    ProbeEvent e;
+    Recorder r;
+    r.attach(e);
+    size_t removalsSeen = 0;
+    e.OnDeviceRemove = [&](QObject*) {
+        ++removalsSeen;
+        throw std::runtime_error("removal handler failed");
+    };
+    // Let the start-up events pass first, so that every later event is the emulator's.
+    ASSERT_TRUE(kxtest::waitUntil([&] { return r.arrivals.size() == 1; }, 5000));
+    ASSERT_TRUE(e.IsWatching());
+    e.seen.clear();
+    e.paths.clear();
+
+    emu.unplug();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return removalsSeen == interfaces; }, 5000))
+        << "each removal comes although the handler before it threw";
+    emu.plug();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return r.arrivals.size() == 1 + interfaces; }, 5000));
+    kxtest::runEventsFor(100);
+    EXPECT_EQ(removalsSeen, interfaces);
+    EXPECT_EQ(r.arrivals.size(), 1 + interfaces);
+    EXPECT_TRUE(r.changes.size() == 1) << "plug and unplug are not general changes";
+
+    std::vector<quint32> expected(interfaces, DBT_DEVICEREMOVECOMPLETE);
+    expected.insert(expected.end(), interfaces, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(e.seen, expected);
+    ASSERT_EQ(e.paths.size(), 2 * interfaces);
+    const std::set<QString> removed(e.paths.begin(), e.paths.begin() + interfaces);
+    const std::set<QString> arrived(e.paths.begin() + interfaces, e.paths.end());
+    EXPECT_EQ(removed.size(), interfaces) << "the broadcast names each interface";
+    EXPECT_EQ(removed, arrived);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST_F(TuiHIDEventTest, ChangeAtOnceAndOneArrivalAfterStartIntervalNothingAfterD
     unrun.reset();
     kxtest::runEventsFor(100);
     EXPECT_EQ(keptEvents.changes.size(), 1u);
-    EXPECT_LT(keptEvents.changes.at(0), 100);
+    EXPECT_LT(keptEvents.changes.at(0), TuiHIDEvent::StartMonitorInterval);
     EXPECT_EQ(keptEvents.lastSender, kept.get());
     EXPECT_EQ(earlyEvents.changes.size(), 1u);
     EXPECT_TRUE(keptEvents.arrivals.empty());

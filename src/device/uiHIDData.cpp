@@ -183,6 +183,10 @@ void TuiHIDData::ForEachMatchingInterface(
             GetDeviceRegistryPropertyList(set, set.devices[i], platform::SPDRP_HARDWAREID);
         if (!Qualifies(ids)) continue;
         const QString& path = (*interfaces)[i].path;
+        // The walk already knows each collection's usage: an interface that cannot match is not
+        // opened just to find that out again.
+        const platform::hid::Usage listed = (*interfaces)[i].collection.usage;
+        if (listed.page != AUsageAndPage.UsagePage || listed.usage != AUsageAndPage.Usage) continue;
         std::uint32_t error = 0;
         const auto device = backend->open(path, error);
         if (!device) continue;

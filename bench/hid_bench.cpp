@@ -8,6 +8,7 @@
 
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
+#include "support/Wait.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,8 @@ void BM_FeatureReportRoundTrip(benchmark::State& state) {
         std::copy(std::begin(read), std::end(read), p->Data.DATAReally);
     } else {
         // A one-byte write at 0x40, as an Apply makes them.
-        const std::uint8_t write[] = {DeviceOpWriteBlock, 0x40, 0, 1, 0, CommandHeaderFill, CommandHeaderFill, 1};
+        const std::uint8_t write[] = {DeviceOpWriteBlock, 0x40, 0, 1, 0, CommandHeaderFill,
+                                      CommandHeaderFill,  1};
         std::copy(std::begin(write), std::end(write), p->Data.DATAReally);
     }
     for (auto _ : state) {
@@ -73,10 +75,7 @@ long otherThreadSwitches() {
 }
 
 void BM_IdleReaderWakeups(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "hid_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    kxtest::ensureCoreApplication();
     Bench b;
     TuiHIDData hid;
     hid.OnData = [](const QString&, const QString&, std::uint8_t, const void*, std::uint16_t) {};
@@ -87,7 +86,8 @@ void BM_IdleReaderWakeups(benchmark::State& state) {
         const long before = otherThreadSwitches();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         perSecond = double(otherThreadSwitches() - before) / seconds;
     }
     hid.HidStopRead();

@@ -87,12 +87,7 @@ struct Received {
 
 class HidDataTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "uiHIDData_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kxtest::ensureCoreApplication(); }
 
     HidDataTest() {
         HidUsageAndPage = Vendor;

@@ -14,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+
+#include <cstring>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace platform::hid;
@@ -45,12 +49,7 @@ std::vector<std::uint8_t> report(std::uint8_t id, std::initializer_list<int> sta
 
 class EmulatorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kxmouse_emu_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kxtest::ensureCoreApplication(); }
 
     std::unique_ptr<Device> openVendor(int which = 0) {
         const auto interfaces = currentBackend()->enumerate();
@@ -226,6 +225,30 @@ TEST_F(EmulatorTest, CommandLineRefusesWhatItCannotDo) {
     }
     // Still serving.
     EXPECT_EQ(emu.dump(0x40, 2), QByteArray(2, '\0'));
+}
+
+TEST_F(EmulatorTest, TakesOverAStaleSocketButNoOtherFile) {
+    const QString path = env.runtimeDir() + "/kxmouse-emu.sock";
+    {
+        // A socket whose emulator died without removing it.
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path.toLocal8Bit().constData());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+    }
+    {
+        kxtest::Emulator emu(env);
+        EXPECT_EQ(currentBackend()->enumerate()->size(), 2u);
+    }
+    EXPECT_FALSE(QFile::exists(path)); // removed on the way out
+
+    kxtest::writeFile(path, "not a socket");
+    int exitCode = 0;
+    EXPECT_TRUE(run({"serve", "--socket", path}, &exitCode).contains("not a socket"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(EmulatorTest, ServesSeveralClientsAtOnce) {

@@ -119,7 +119,8 @@ private:
 // Qt event loop while the reader waits, unless FastOnData is set, when they come on the reader's
 // thread. OnDeviceNotConnected always comes on the reader's thread; its handler must not wait
 // for the main thread (post the work there instead), because HidStopRead and the destructor wait
-// for every reader to end.
+// for every reader to end. Call the operations on the component's own thread; assign the events
+// before the first HidFindAndReadDevice.
 class TuiHIDData : public QObject {
     Q_OBJECT
 public:

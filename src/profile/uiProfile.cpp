@@ -1,0 +1,137 @@
+#include "profile/uiProfile.h"
+
+#include "platform/fs.h"
+#include "platform/registry.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const QChar kBackslash(u'\\');
+
+// A folder that already ends in a separator ("\" or the native "/") keeps it.
+QString withTrailingBackslash(const QString& path) {
+    return path.endsWith(kBackslash) || path.endsWith(QLatin1Char('/')) ? path : path + kBackslash;
+}
+
+// The file name comes from a stored record: it must name a file inside FilePath.
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(kBackslash);
+}
+
+} // namespace
+
+TuiProfile::TuiProfile(QObject* AOwner) : QObject(AOwner) {}
+
+TuiProfile::~TuiProfile() = default;
+
+void TuiProfile::SetFilePath(const QString& value) {
+    if (value == FFilePath) return;
+    if (!platform::folderExists(value)) return;
+    FFilePath = withTrailingBackslash(value);
+}
+
+int TuiProfile::Write(const void* Buffer, int Count) {
+    if (Count <= 0) return 0;
+    if (FMemoryStream.size() < Count) FMemoryStream.resize(Count);
+    std::memcpy(FMemoryStream.data(), Buffer, static_cast<size_t>(Count));
+    FSize = FMemoryStream.size();
+    return Count;
+}
+
+int TuiProfile::Read(void* Buffer, int Count) const {
+    const int n = static_cast<int>(std::min<qsizetype>(std::max(Count, 0), FMemoryStream.size()));
+    if (n > 0) std::memcpy(Buffer, FMemoryStream.constData(), static_cast<size_t>(n));
+    return n;
+}
+
+bool TuiProfile::Continue(const TuiProfileEvent& event) {
+    bool bContinue = true;
+    if (event) event(FMemoryStream, bContinue);
+    if (!bContinue) FLastError = QStringLiteral("cancelled");
+    return bContinue;
+}
+
+void TuiProfile::After(const TuiProfileEvent2& event) const {
+    if (event) event(FMemoryStream);
+}
+
+bool TuiProfile::Fail(const QString& why) {
+    FLastError = why;
+    return false;
+}
+
+std::optional<platform::RegistryKey> TuiProfile::OpenKey() {
+    const auto root = platform::registryRootFromHandle(FRootKey);
+    if (!root || FKeyPath.isEmpty() || FFileName.isEmpty()) {
+        Fail(QStringLiteral("no registry root, key or value name"));
+        return std::nullopt;
+    }
+    auto key = platform::RegistryKey::open(*root, FKeyPath, true, &FLastError);
+    return key;
+}
+
+bool TuiProfile::LoadStreamFromRegistry() {
+    if (!Continue(OnBeforeLoadFromRegistry)) return false;
+    auto key = OpenKey();
+    if (!key) return false;
+    auto data = key->readBinary(FFileName, &FLastError);
+    if (!data) return false;
+    FMemoryStream = std::move(*data);
+    After(OnAfterLoadFromRegistry);
+    return true;
+}
+
+bool TuiProfile::SaveStreamToRegistry() {
+    if (!Continue(OnBeforeSaveToRegistry)) return false;
+    auto key = OpenKey();
+    if (!key || !key->writeBinary(FFileName, FMemoryStream, &FLastError)) return false;
+    After(OnAfterSaveToRegistry);
+    return true;
+}
+
+bool TuiProfile::LoadStreamFromFile(const QString& strFilewithpath) {
+    if (!platform::fileExists(strFilewithpath))
+        return Fail(QStringLiteral("%1 does not exist").arg(platform::localPath(strFilewithpath)));
+    if (!Continue(OnBeforeLoadFromFile)) return false;
+    if (!platform::fileExists(strFilewithpath))
+        return Fail(QStringLiteral("%1 does not exist").arg(platform::localPath(strFilewithpath)));
+    QString why;
+    auto data = platform::readWholeFile(strFilewithpath, qint64(64) << 20, &why);
+    if (!data) return Fail(why);
+    FMemoryStream = std::move(*data);
+    After(OnAfterLoadFromFile);
+    return true;
+}
+
+bool TuiProfile::WriteFile(const QString& path) {
+    QString why;
+    if (!platform::replaceFileAtomically(path, FMemoryStream, &why)) return Fail(why);
+    After(OnAfterSaveToFile);
+    return true;
+}
+
+bool TuiProfile::SaveStreamToFile() {
+    if (!Continue(OnBeforeSaveToFile)) return false;
+    if (FFilePath.isEmpty()) return Fail(QStringLiteral("the profile has no folder"));
+    FFilePath = withTrailingBackslash(FFilePath);
+    if (!isPlainFileName(FFileName)) return Fail(QStringLiteral("\"%1\" is not a file name").arg(FFileName));
+    return WriteFile(platform::joinPath(FFilePath, FFileName));
+}
+
+bool TuiProfile::SaveStreamToFile(const QString& strFileWithPath) {
+    const QString folder = QFileInfo(platform::localPath(strFileWithPath)).path();
+    if (!platform::folderExists(folder) && !platform::createFolder(folder))
+        return Fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    if (!Continue(OnBeforeSaveToFile)) return false;
+    return WriteFile(strFileWithPath);
+}
+
+void TuiProfile::RestoreToDefault() {
+    if (OnRestoreToDefault) OnRestoreToDefault(FMemoryStream);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// TuiProfile keeps one record image in a memory stream and moves it, byte for byte, between the
+// stream and a caller's record, one binary registry value, or one file. It adds nothing to the
+// image. Around each transfer it raises events; OnRestoreToDefault lets the owner write factory
+// defaults into the image.
+//
+// No operation throws: a registry or file failure is a false result, the stream keeps its
+// previous content, and LastError() tells what went wrong.
+
+#include "platform/registry.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The memory stream of a TuiProfile: the record image.
+using TuiProfileStream = QByteArray;
+
+using TuiProfileOnRestoreToDefault = std::function<void(TuiProfileStream& AStream)>;
+using TuiProfileEvent = std::function<void(TuiProfileStream& AStream, bool& bContinue)>;
+using TuiProfileEvent2 = std::function<void(const TuiProfileStream& AStream)>;
+
+// Root key handle values of the registry (0 selects no root).
+using HKEY = std::uint32_t;
+inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+
+class TuiProfile : public QObject {
+    Q_OBJECT
+public:
+    explicit TuiProfile(QObject* AOwner = nullptr);
+    ~TuiProfile() override;
+
+    HKEY RootKey() const { return FRootKey; }
+    void SetRootKey(HKEY value) { FRootKey = value; }
+    const QString& KeyPath() const { return FKeyPath; }
+    void SetKeyPath(const QString& value) { FKeyPath = value; }
+    // Name of the registry value and of the file.
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& value) { FFileName = value; }
+    // Folder of the file, kept with a trailing "\". A folder that does not exist is ignored.
+    const QString& FilePath() const { return FFilePath; }
+    void SetFilePath(const QString& value);
+    // The stream's size after the last Write.
+    qint64 Size() const { return FSize; }
+
+    // The image itself (read-only view for inspection).
+    const TuiProfileStream& Stream() const { return FMemoryStream; }
+    // Why the last failed operation failed.
+    const QString& LastError() const { return FLastError; }
+
+    // Writes Count bytes of Buffer at the start of the stream; the stream only grows.
+    int Write(const void* Buffer, int Count);
+    // Copies up to Count bytes from the start of the stream; a shorter stream fills only the start.
+    int Read(void* Buffer, int Count) const;
+
+    bool LoadStreamFromRegistry();
+    bool SaveStreamToRegistry();
+    bool LoadStreamFromFile(const QString& strFilewithpath);
+    // Into FilePath + FileName; creates no folder.
+    bool SaveStreamToFile();
+    // Into the named file; creates its folder when missing (one level).
+    bool SaveStreamToFile(const QString& strFileWithPath);
+    void RestoreToDefault();
+
+    TuiProfileOnRestoreToDefault OnRestoreToDefault;
+    TuiProfileEvent OnBeforeSaveToRegistry;
+    TuiProfileEvent OnBeforeSaveToFile;
+    TuiProfileEvent OnBeforeLoadFromRegistry;
+    TuiProfileEvent OnBeforeLoadFromFile;
+    TuiProfileEvent2 OnAfterSaveToRegistry;
+    TuiProfileEvent2 OnAfterSaveToFile;
+    TuiProfileEvent2 OnAfterLoadFromRegistry;
+    TuiProfileEvent2 OnAfterLoadFromFile;
+
+private:
+    bool Continue(const TuiProfileEvent& event);
+    void After(const TuiProfileEvent2& event) const;
+    bool Fail(const QString& why);
+    // The key of RootKey and KeyPath (created when missing), once RootKey, KeyPath and
+    // FileName are usable.
+    std::optional<platform::RegistryKey> OpenKey();
+    bool WriteFile(const QString& path);
+
+    TuiProfileStream FMemoryStream;
+    HKEY FRootKey = 0;
+    QString FKeyPath;
+    QString FFileName;
+    QString FFilePath;
+    qint64 FSize = 0;
+    QString FLastError;
+};

@@ -91,13 +91,22 @@ protected:
 
     HidDataTest() {
         HidUsageAndPage = Vendor;
-        platform::setProgramFolder(env.path("program")); // no config.ini: every device qualifies
+        got.attach(hid);
     }
-    ~HidDataTest() override { platform::setProgramFolder({}); }
 
     void writeConfig(const QByteArray& text) { kxtest::writeFile(env.path("program/config.ini"), text); }
 
+    // The program folder of the test, without config.ini until a test writes one: every device
+    // qualifies.
+    struct ProgramFolder {
+        explicit ProgramFolder(const QString& folder) { platform::setProgramFolder(folder); }
+        ~ProgramFolder() { platform::setProgramFolder({}); }
+    };
+
     kxtest::TempEnv env;
+    ProgramFolder program{env.path("program")};
+    Received got; // outlives the component's readers
+    TuiHIDData hid;
 };
 
 TEST_F(HidDataTest, FilterListDecidesWhichDevicesQualify) {
@@ -122,16 +131,15 @@ TEST_F(HidDataTest, FilterListDecidesWhichDevicesQualify) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeConfig(c.config);
-        TuiHIDData hid; // the list is read when the component is made
-        EXPECT_EQ(hid.IsDeviceExist(request(2, 16)), c.found);
+        TuiHIDData component; // the list is read when the component is made
+        EXPECT_EQ(component.IsDeviceExist(request(2, 16)), c.found);
         auto p = request(2, 16, {DeviceOpSession, 1, 0});
-        EXPECT_EQ(hid.HidFindAndSetFeatureReport(p), c.found ? ERROR_SUCCESS : ERROR_NOT_FOUND);
+        EXPECT_EQ(component.HidFindAndSetFeatureReport(p), c.found ? ERROR_SUCCESS : ERROR_NOT_FOUND);
     }
 }
 
 TEST_F(HidDataTest, EmptyListTakesEveryVendorCollectionAndNoOtherPage) {
     kxtest::Emulator emu(env, {1, {"USB\\VID_9999&PID_9999"}});
-    TuiHIDData hid;
     EXPECT_TRUE(hid.HidDeviceList().isEmpty());
     EXPECT_TRUE(hid.IsDeviceExist(request(2, 16)));
     auto otherUsage = request(2, 16);
@@ -139,8 +147,6 @@ TEST_F(HidDataTest, EmptyListTakesEveryVendorCollectionAndNoOtherPage) {
     EXPECT_FALSE(hid.IsDeviceExist(otherUsage));
 
     // The pointer collection of the same mouse is neither read nor written.
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     emu.input(1, bytes({0x01, 0x05}));
     emu.input(8, bytes({0x02, 0x03}));
@@ -157,7 +163,6 @@ TEST_F(HidDataTest, EmptyListTakesEveryVendorCollectionAndNoOtherPage) {
 
 TEST_F(HidDataTest, SetWritesEveryMatchingInterface) {
     kxtest::Emulator emu(env, {2});
-    TuiHIDData hid;
     auto p = request(2, 16, {DeviceOpSession, 1, 0});
     EXPECT_EQ(hid.HidFindAndSetFeatureReport(p), ERROR_SUCCESS);
     const auto seen = emu.reports();
@@ -170,7 +175,6 @@ TEST_F(HidDataTest, SetWritesEveryMatchingInterface) {
 
 TEST_F(HidDataTest, ReportLargerThanTheCollectionsFeatureReportsIsNotSent) {
     kxtest::Emulator emu(env, {1, {}, 64});
-    TuiHIDData hid;
     auto big =
         request(4, 1024, {DeviceOpWriteBlock, 0x90, 0, 65, 0, CommandHeaderFill, CommandHeaderFill, 1});
     EXPECT_EQ(hid.HidFindAndSetFeatureReport(big), ERROR_NOT_FOUND);
@@ -184,7 +188,6 @@ TEST_F(HidDataTest, ReportLargerThanTheCollectionsFeatureReportsIsNotSent) {
 
 TEST_F(HidDataTest, GetCopiesTheMousesAnswer) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
     auto write =
         request(2, 16, {DeviceOpWriteBlock, 0x48, 0, 2, 0, CommandHeaderFill, CommandHeaderFill, 4, 1});
     ASSERT_EQ(hid.HidFindAndSetFeatureReport(write), ERROR_SUCCESS);
@@ -203,13 +206,10 @@ TEST_F(HidDataTest, GetCopiesTheMousesAnswer) {
 TEST_F(HidDataTest, NothingToActOnGivesOneNamedCode) {
     kxtest::Emulator emu(env);
     emu.unplug();
-    TuiHIDData hid;
     EXPECT_FALSE(hid.IsDeviceExist(request(2, 16)));
     auto p = request(2, 16);
     EXPECT_EQ(hid.HidFindAndSetFeatureReport(p), ERROR_NOT_FOUND);
     EXPECT_EQ(hid.HidFindAndGetFeatureReport(p), ERROR_NOT_FOUND);
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*"); // starts nothing, and nothing fires
     kxtest::runEventsFor(30);
     EXPECT_EQ(got.lostCount(), 0u);
@@ -226,9 +226,6 @@ TEST_F(HidDataTest, NothingToActOnGivesOneNamedCode) {
 
 TEST_F(HidDataTest, InputReportReachesOnDataOnTheMainThread) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     emu.input(8, bytes({0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}));
     ASSERT_TRUE(kxtest::waitUntil([&] { return got.dataCount() == 1; }));
@@ -247,10 +244,7 @@ TEST_F(HidDataTest, InputReportReachesOnDataOnTheMainThread) {
 
 TEST_F(HidDataTest, FastOnDataDeliversOnTheReaderThread) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
     hid.FastOnData = true;
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     emu.input(8, bytes({0x01, 0x01}));
     ASSERT_TRUE(kxtest::waitUntil([&] { return got.dataCount() == 1; }));
@@ -259,9 +253,6 @@ TEST_F(HidDataTest, FastOnDataDeliversOnTheReaderThread) {
 
 TEST_F(HidDataTest, UnplugEndsTheReaderWithOneNotice) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     emu.unplug();
     ASSERT_TRUE(kxtest::waitUntil([&] { return got.lostCount() == 1; }));
@@ -281,9 +272,6 @@ TEST_F(HidDataTest, UnplugEndsTheReaderWithOneNotice) {
 
 TEST_F(HidDataTest, StopThenStartDeliversEachReportOnce) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
-    Received got;
-    got.attach(hid);
     hid.HidStopRead(); // nothing running: harmless
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     hid.HidStopRead();
@@ -297,9 +285,6 @@ TEST_F(HidDataTest, StopThenStartDeliversEachReportOnce) {
 
 TEST_F(HidDataTest, StopEndsAReaderThatWaitsForTheMainThread) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
-    Received got;
-    got.attach(hid);
     hid.HidFindAndReadDevice(HidUsageAndPage, "*");
     emu.input(8, bytes({0x02, 0x01}));
     // The reader takes the report and waits for this thread, which runs no events meanwhile.
@@ -331,7 +316,6 @@ TEST_F(HidDataTest, DestroyingTheComponentWhileAReaderWaitsEndsIt) {
 
 TEST_F(HidDataTest, ButtonChangesAreTrackedPerReader) {
     kxtest::Emulator emu(env);
-    TuiHIDData hid;
     std::vector<std::uint32_t> parsed;
     hid.OnParsedData = [&](const QString&, const QString&, std::uint8_t reportId, std::uint32_t buttons) {
         EXPECT_EQ(reportId, 1);
@@ -433,7 +417,6 @@ public:
 };
 
 TEST_F(HidDataTest, ResultIsThatOfTheLastInterfaceActedOn) {
-    TuiHIDData hid;
     {
         ScriptedBus bus({{ERROR_GEN_FAILURE}, {ERROR_SUCCESS}});
         auto p = request(2, 16);

@@ -189,6 +189,12 @@ TEST_F(ProfileFiles, SaveThroughTheDialogWritesTheSavedStateAfterAWriteProbe) {
     EXPECT_EQ(messages, QStringList{"No permission to save file!please change directory!"});
     EXPECT_FALSE(QDir(env.path("nowhere")).exists());
 
+    // A write that fails after the probe is reported, not taken for success.
+    messages.clear();
+    answer = env.path("chosen/tmp2323");
+    EXPECT_FALSE(SaveProfileFileDialog(env.path("chosen")));
+    EXPECT_EQ(messages.size(), 1);
+
     answer.clear();
     EXPECT_FALSE(SaveProfileFileDialog(env.path("chosen")));
 }

@@ -1,5 +1,5 @@
 #include "device/uiHIDEvent.h"
-#include "support/App.h"
+#include "support/Wait.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"

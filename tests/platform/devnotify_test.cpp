@@ -1,5 +1,5 @@
 #include "platform/devnotify.h"
-#include "support/App.h"
+#include "support/Wait.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"

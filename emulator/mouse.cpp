@@ -12,7 +12,7 @@ namespace emu {
 namespace {
 
 // Keeps the log of reports within bounds on a long run; the oldest go first.
-constexpr std::size_t MaxSeenBytes = std::size_t(64) << 20;
+constexpr std::size_t MaxSeenBytes = std::size_t(8) << 20;
 
 QByteArray bytes(std::initializer_list<int> values) {
     QByteArray b;

@@ -45,6 +45,9 @@ std::optional<QByteArray> parseHex(const QString& text) {
     return QByteArray::fromHex(text.toLatin1());
 }
 
+// A client that lets this much output pile up unread is dropped.
+constexpr std::size_t MaxOutboxBytes = std::size_t(256) << 20;
+
 const char* const Commands = "commands: reports, clear, dump ADDR LEN, input ID HEX, unplug, plug";
 
 } // namespace
@@ -113,7 +116,7 @@ int Server::run() {
         fds.push_back({signalFd, POLLIN, 0});
         fds.push_back({listenFd_, POLLIN, 0});
         for (const Client& c : clients_)
-            fds.push_back({c.fd, POLLIN, 0});
+            fds.push_back({c.fd, short(POLLIN | (c.outbox.empty() ? 0 : POLLOUT)), 0});
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
             std::perror("kxmouse-emu: poll");
@@ -121,20 +124,16 @@ int Server::run() {
         }
         if (fds[0].revents) running = false;
 
-        std::vector<int> gone;
         const std::size_t served = fds.size() - 2;
         for (std::size_t i = 0; i < served; ++i) {
-            if (fds[i + 2].revents && !serve(clients_[i])) gone.push_back(clients_[i].fd);
+            const short events = fds[i + 2].revents;
+            if (events & POLLOUT) flush(clients_[i]);
+            if (events & (POLLIN | POLLHUP | POLLERR)) serve(clients_[i]);
         }
-        gone.insert(gone.end(), closing_.begin(), closing_.end());
-        closing_.clear();
-        for (int fd : gone) {
-            auto it =
-                std::find_if(clients_.begin(), clients_.end(), [fd](const Client& c) { return c.fd == fd; });
-            if (it == clients_.end()) continue;
-            ::close(it->fd);
-            clients_.erase(it);
-        }
+        std::erase_if(clients_, [](const Client& c) {
+            if (c.dead) ::close(c.fd);
+            return c.dead;
+        });
         if (fds[1].revents) accept();
     }
     if (signalFd >= 0) ::close(signalFd);
@@ -152,21 +151,54 @@ void Server::accept() {
             ::close(fd); // another user's program does not get at this user's mouse
             continue;
         }
-        clients_.push_back({fd, -1, false});
+        Client client;
+        client.fd = fd;
+        clients_.push_back(std::move(client));
     }
 }
 
-bool Server::serve(Client& client) {
+void Server::serve(Client& client) {
+    if (client.dead) return;
     static QByteArray buf(platform::emu::MaxMessageSize, Qt::Uninitialized);
-    const ssize_t n = ::recv(client.fd, buf.data(), std::size_t(buf.size()), MSG_DONTWAIT);
-    if (n < 0) return errno == EAGAIN || errno == EINTR;
-    if (n == 0) return false;
-    const QByteArray answer = handle(client, QByteArray(buf.constData(), n));
-    // A client that does not read its replies is dropped rather than waited for.
-    return platform::emu::sendMessage(client.fd, answer, true);
+    const ssize_t n = ::recv(client.fd, buf.data(), std::size_t(buf.size()), MSG_DONTWAIT | MSG_TRUNC);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {
+        client.dead = true;
+        return;
+    }
+    if (n > buf.size()) {
+        queue(client, reply(ERROR_INVALID_PARAMETER)); // larger than any request
+        return;
+    }
+    handle(client, QByteArray(buf.constData(), n));
 }
 
-QByteArray Server::handle(Client& client, const QByteArray& message) {
+void Server::queue(Client& client, const QByteArray& message) {
+    if (client.dead) return;
+    if (client.outbox.empty()) {
+        if (platform::emu::sendMessage(client.fd, message, true)) return;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            client.dead = true;
+            return;
+        }
+    }
+    client.outbox.push_back(message);
+    client.outboxBytes += std::size_t(message.size());
+    if (client.outboxBytes > MaxOutboxBytes) client.dead = true; // it has stopped reading
+}
+
+void Server::flush(Client& client) {
+    while (!client.dead && !client.outbox.empty()) {
+        if (!platform::emu::sendMessage(client.fd, client.outbox.front(), true)) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) client.dead = true;
+            return;
+        }
+        client.outboxBytes -= std::size_t(client.outbox.front().size());
+        client.outbox.pop_front();
+    }
+}
+
+void Server::handle(Client& client, const QByteArray& message) {
     MessageReader in(message);
     switch (in.type().value_or(MsgType::Reply)) {
     case MsgType::List: {
@@ -186,56 +218,62 @@ QByteArray Server::handle(Client& client, const QByteArray& message) {
                 out.bytes(i.descriptor).u8(0);
             }
         }
-        return out.message();
+        return queue(client, out.message());
     }
     case MsgType::Open: {
         const QString path = in.text();
-        if (!in.ok() || client.openInterface >= 0) return reply(ERROR_INVALID_PARAMETER);
-        if (!mouse_.plugged()) return reply(ERROR_DEVICE_NOT_CONNECTED);
+        if (!in.ok() || client.openInterface >= 0) return queue(client, reply(ERROR_INVALID_PARAMETER));
+        if (!mouse_.plugged()) return queue(client, reply(ERROR_DEVICE_NOT_CONNECTED));
         const auto index = mouse_.interfaceByPath(path);
-        if (!index) return reply(ERROR_FILE_NOT_FOUND);
+        if (!index) return queue(client, reply(ERROR_FILE_NOT_FOUND));
         client.openInterface = int(*index);
-        return MessageWriter(MsgType::Reply)
-            .u32(ERROR_SUCCESS)
-            .bytes(mouse_.interfaces()[*index].descriptor)
-            .u8(0)
-            .message();
+        return queue(client, MessageWriter(MsgType::Reply)
+                                 .u32(ERROR_SUCCESS)
+                                 .bytes(mouse_.interfaces()[*index].descriptor)
+                                 .u8(0)
+                                 .message());
     }
     case MsgType::SetFeature: {
         const QByteArray report = in.bytes();
-        if (!in.ok()) return reply(ERROR_INVALID_PARAMETER);
-        if (client.openInterface < 0) return reply(ERROR_INVALID_HANDLE);
-        return reply(mouse_.setFeature(std::size_t(client.openInterface),
-                                       std::span(reinterpret_cast<const std::uint8_t*>(report.constData()),
-                                                 std::size_t(report.size()))));
+        if (!in.ok()) return queue(client, reply(ERROR_INVALID_PARAMETER));
+        if (client.openInterface < 0) return queue(client, reply(ERROR_INVALID_HANDLE));
+        return queue(client, reply(mouse_.setFeature(
+                                 std::size_t(client.openInterface),
+                                 std::span(reinterpret_cast<const std::uint8_t*>(report.constData()),
+                                           std::size_t(report.size())))));
     }
     case MsgType::GetFeature: {
         const std::uint8_t id = in.u8();
         const std::uint32_t length = in.u32();
-        if (!in.ok() || length == 0 || length > 65536) return reply(ERROR_INVALID_PARAMETER);
-        if (client.openInterface < 0) return reply(ERROR_INVALID_HANDLE);
+        if (!in.ok() || length == 0 || length > 65536) return queue(client, reply(ERROR_INVALID_PARAMETER));
+        if (client.openInterface < 0) return queue(client, reply(ERROR_INVALID_HANDLE));
         QByteArray report;
         const std::uint32_t status = mouse_.getFeature(std::size_t(client.openInterface), id, length, report);
-        return MessageWriter(MsgType::Reply).u32(status).bytes(report).message();
+        return queue(client, MessageWriter(MsgType::Reply).u32(status).bytes(report).message());
     }
     case MsgType::Watch:
         client.watching = true;
-        return reply(ERROR_SUCCESS);
+        return queue(client, reply(ERROR_SUCCESS));
     case MsgType::Control: {
         const std::uint16_t count = in.u16();
         QStringList words;
         for (std::uint16_t i = 0; i < count && in.ok(); ++i)
             words << in.text();
-        if (!in.ok()) return reply(ERROR_INVALID_PARAMETER);
+        if (!in.ok()) return queue(client, reply(ERROR_INVALID_PARAMETER));
         bool ok = false;
         const QByteArray text = control(words, ok);
-        return MessageWriter(MsgType::Reply)
-            .u32(ok ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER)
-            .bytes(text)
-            .message();
+        const std::uint32_t status = ok ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+        qsizetype at = 0;
+        do {
+            const QByteArray piece = text.mid(at, platform::emu::ControlPieceSize);
+            at += piece.size();
+            queue(client,
+                  MessageWriter(MsgType::Reply).u32(status).u8(at < text.size()).bytes(piece).message());
+        } while (at < text.size());
+        return;
     }
     default:
-        return reply(ERROR_NOT_SUPPORTED);
+        return queue(client, reply(ERROR_NOT_SUPPORTED));
     }
 }
 
@@ -284,9 +322,11 @@ QByteArray Server::control(const QStringList& words, bool& ok) {
 
 void Server::sendInput(std::size_t interface, const QByteArray& report) {
     const QByteArray message = MessageWriter(MsgType::Input).bytes(report).message();
-    for (const Client& c : clients_)
-        if (c.openInterface == int(interface))
-            platform::emu::sendMessage(c.fd, message, true); // full: dropped
+    for (Client& c : clients_) {
+        // A handle that is behind with its reading loses the report, as a full HID queue does.
+        if (c.openInterface == int(interface) && !c.dead && c.outbox.empty())
+            platform::emu::sendMessage(c.fd, message, true);
+    }
 }
 
 void Server::setPlugged(bool plugged) {
@@ -298,15 +338,13 @@ void Server::setPlugged(bool plugged) {
             // The device is gone: its handles end, and their owners see the end at once.
             ::shutdown(c.fd, SHUT_RDWR);
             c.openInterface = -1;
-            closing_.push_back(c.fd);
+            c.dead = true;
         }
     }
-    for (const Client& c : clients_) {
+    for (Client& c : clients_) {
         if (!c.watching) continue;
         for (const Interface& i : mouse_.interfaces())
-            platform::emu::sendMessage(
-                c.fd, MessageWriter(plugged ? MsgType::Arrival : MsgType::Removal).text(i.path).message(),
-                true);
+            queue(c, MessageWriter(plugged ? MsgType::Arrival : MsgType::Removal).text(i.path).message());
     }
 }
 

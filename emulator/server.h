@@ -2,6 +2,7 @@
 // The emulator's socket: accepts any number of clients (the programs, tests, `kxmouse-emu ctl`)
 // and serves the requests of platform/emuwire.h from one poll loop, never blocking on a client.
 
+#include <deque>
 #include <vector>
 
 #include <QString>
@@ -25,22 +26,25 @@ private:
         int fd = -1;
         int openInterface = -1; // the interface this connection is a handle of
         bool watching = false;
+        bool dead = false;             // closed at the end of the current round
+        std::deque<QByteArray> outbox; // what the socket would not take yet
+        std::size_t outboxBytes = 0;
     };
 
     void accept();
-    // False when the client is to be dropped.
-    bool serve(Client& client);
-    QByteArray handle(Client& client, const QByteArray& message);
+    void serve(Client& client);
+    void handle(Client& client, const QByteArray& message);
     QByteArray control(const QStringList& words, bool& ok);
+    // Sends at once or keeps the message for when the client reads again.
+    void queue(Client& client, const QByteArray& message);
+    void flush(Client& client);
     void sendInput(std::size_t interface, const QByteArray& report);
     void setPlugged(bool plugged);
-    void drop(std::size_t index);
 
     Mouse& mouse_;
     QString socketPath_;
     int listenFd_ = -1;
     std::vector<Client> clients_;
-    std::vector<int> closing_; // handles an unplug ended, closed after the request that did it
 };
 
 } // namespace emu

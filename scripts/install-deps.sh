@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  qt6-svg-dev
   fonts-noto-cjk fonts-dejavu-core
   xdg-utils
 )

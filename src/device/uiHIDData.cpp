@@ -67,14 +67,27 @@ TuiHidDeviceReadThread::TuiHidDeviceReadThread(TuiHIDData* AHIDData,
 
 TuiHidDeviceReadThread::~TuiHidDeviceReadThread() {
     // The component waits for every reader before it lets go of it; this is a last guard.
-    if (isRunning()) FStop->Stop();
-    wait();
+    if (FThread.joinable()) {
+        if (!Finished()) FStop->Stop();
+        FThread.join();
+    }
+}
+
+void TuiHidDeviceReadThread::Start() {
+    FThread = std::thread([this] {
+        Execute();
+        FFinished = true;
+    });
+}
+
+void TuiHidDeviceReadThread::WaitFor() {
+    if (FThread.joinable()) FThread.join();
 }
 
 void TuiHidDeviceReadThread::Execute() {
     // A device that could not be opened ends the reader at once, without an event.
     if (!FDeviceHandle) return;
-    while (!isInterruptionRequested()) {
+    for (;;) {
         std::fill(FReport.begin(), FReport.end(), 0);
         const platform::hid::ReadResult r = FDeviceHandle->readInput(FReport, FStop->signal);
         if (r.status == platform::hid::ReadResult::Status::Stopped) break;
@@ -102,7 +115,10 @@ bool TuiHidDeviceReadThread::Deliver() {
         return !FStop->IsStopped();
     }
     // On the main thread, while this reader waits. The call holds the reader, so the report stays
-    // valid even when a handler stops the readers; a stopped reader's call delivers nothing.
+    // valid even when a handler stops the readers; a stopped reader's call delivers nothing. It is
+    // posted under the lock the call takes first, which hands it the report.
+    std::unique_lock lock(FStop->mutex);
+    FDispatched = false;
     QMetaObject::invokeMethod(
         FHIDData,
         [self = shared_from_this()] {
@@ -113,7 +129,6 @@ bool TuiHidDeviceReadThread::Deliver() {
             self->FStop->changed.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(FStop->mutex);
     FStop->changed.wait(lock, [this] { return FDispatched || FStop->stopped; });
     FDispatched = false;
     return !FStop->stopped;
@@ -183,6 +198,10 @@ void TuiHIDData::ForEachMatchingInterface(
             GetDeviceRegistryPropertyList(set, set.devices[i], platform::SPDRP_HARDWAREID);
         if (!Qualifies(ids)) continue;
         const QString& path = (*interfaces)[i].path;
+        // The walk already knows each collection's usage: an interface that cannot match is not
+        // opened just to find that out again.
+        const platform::hid::Usage listed = (*interfaces)[i].collection.usage;
+        if (listed.page != AUsageAndPage.UsagePage || listed.usage != AUsageAndPage.Usage) continue;
         std::uint32_t error = 0;
         const auto device = backend->open(path, error);
         if (!device) continue;
@@ -256,7 +275,7 @@ void TuiHIDData::HidFindAndReadDevice(USAGE_AND_PAGE UsageAndPage, const QString
         },
         &backend);
     for (auto& reader : started) {
-        reader->start();
+        reader->Start();
         FReaders.push_back(std::move(reader));
     }
 }
@@ -266,14 +285,14 @@ void TuiHIDData::HidStopRead() {
     const auto stop = std::exchange(FReadStop, std::make_shared<TuiHidReadStop>());
     stop->Stop();
     for (const auto& reader : FReaders)
-        reader->wait();
+        reader->WaitFor();
     FReaders.clear();
 }
 
 void TuiHIDData::ReapFinishedReaders() {
     std::erase_if(FReaders, [](const std::shared_ptr<TuiHidDeviceReadThread>& reader) {
-        if (!reader->isFinished()) return false;
-        reader->wait();
+        if (!reader->Finished()) return false;
+        reader->WaitFor();
         return true;
     });
 }

@@ -3,16 +3,17 @@
 // sets and gets its feature reports, runs one input-report reader per matching interface and
 // tells whether the collection is there.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include "platform/devinfo.h"
 #include "platform/hiddescriptor.h"
@@ -64,24 +65,28 @@ struct TuiHidReadStop;
 
 // The reader of one interface's input reports. It sleeps until a report arrives, hands it to its
 // component's events and reads on, until its component stops it or the device goes away.
-class TuiHidDeviceReadThread : public QThread, public std::enable_shared_from_this<TuiHidDeviceReadThread> {
+class TuiHidDeviceReadThread : public std::enable_shared_from_this<TuiHidDeviceReadThread> {
 public:
     // Opens the interface at once, so that every report from the moment of construction on is read.
     TuiHidDeviceReadThread(TuiHIDData* AHIDData, std::shared_ptr<platform::hid::Backend> ABackend,
                            const QString& ADeviceID, const QString& ADevicePath,
                            std::shared_ptr<TuiHidReadStop> AStop);
-    ~TuiHidDeviceReadThread() override;
+    ~TuiHidDeviceReadThread();
+    TuiHidDeviceReadThread(const TuiHidDeviceReadThread&) = delete;
+    TuiHidDeviceReadThread& operator=(const TuiHidDeviceReadThread&) = delete;
+
+    void Start();
+    // Waits until the reader's thread has ended.
+    void WaitFor();
+    bool Finished() const { return FFinished.load(); }
 
     // The change of pressed button usages since this reader's previous report: the first released
     // usage in the low 16 bits, else the first pressed one in the high 16 bits, else 0.
     std::uint32_t GetButtonUsageChange();
 
-protected:
-    void run() override { Execute(); }
-    void Execute();
-
 private:
     friend class TuiHIDData;
+    void Execute();
     // Hands the report in FReport to the events; false when the reader was stopped meanwhile.
     bool Deliver();
     void Dispatch();
@@ -99,6 +104,8 @@ private:
     std::vector<std::uint16_t> FPreviousUsages; // of this reader's previous report
     std::shared_ptr<TuiHidReadStop> FStop;
     bool FDispatched = false; // guarded by FStop's mutex
+    std::thread FThread;
+    std::atomic<bool> FFinished{false};
 };
 
 // The device-link component. One per program, created and used on the main thread.
@@ -112,7 +119,8 @@ private:
 // Qt event loop while the reader waits, unless FastOnData is set, when they come on the reader's
 // thread. OnDeviceNotConnected always comes on the reader's thread; its handler must not wait
 // for the main thread (post the work there instead), because HidStopRead and the destructor wait
-// for every reader to end.
+// for every reader to end. Call the operations on the component's own thread; assign the events
+// before the first HidFindAndReadDevice.
 class TuiHIDData : public QObject {
     Q_OBJECT
 public:

@@ -145,10 +145,14 @@ std::optional<QByteArray> receiveMessage(int fd, int timeoutMs, std::uint32_t& e
             error = ERROR_SEM_TIMEOUT;
             return std::nullopt;
         }
-        const ssize_t n = ::recv(fd, buf.data(), std::size_t(buf.size()), MSG_DONTWAIT);
+        const ssize_t n = ::recv(fd, buf.data(), std::size_t(buf.size()), MSG_DONTWAIT | MSG_TRUNC);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             error = n == 0 ? ERROR_DEVICE_NOT_CONNECTED : windowsErrorFromErrno(errno);
+            return std::nullopt;
+        }
+        if (n > buf.size()) {
+            error = ERROR_INVALID_PARAMETER; // larger than any message of the wire
             return std::nullopt;
         }
         buf.truncate(n);
@@ -193,13 +197,30 @@ bool control(const QString& socketPath, const QStringList& words, QString& outpu
         w.text(word);
     std::uint32_t status = 0;
     auto reader = request(fd, w.message(), status);
+    QByteArray text;
+    bool complete = false;
+    while (reader) {
+        const bool more = reader->u8() != 0;
+        text += reader->bytes();
+        if (!reader->ok()) break;
+        if (!more) {
+            complete = true;
+            break;
+        }
+        std::uint32_t error = 0;
+        const auto piece = receiveMessage(fd, ReplyTimeoutMs, error);
+        if (!piece) break;
+        reader.emplace(*piece);
+        if (reader->type() != MsgType::Reply) break;
+        reader->u32();
+    }
     ::close(fd);
-    if (!reader) {
+    if (!complete) {
         output = QStringLiteral("the mouse emulator did not answer");
         return false;
     }
-    output = reader->text();
-    return status == ERROR_SUCCESS && reader->ok();
+    output = QString::fromUtf8(text);
+    return status == ERROR_SUCCESS;
 }
 
 } // namespace platform::emu

@@ -15,8 +15,9 @@
 //   GetFeature(u8 id, u32 n)  → Reply(status, bytes report)
 //   Watch                     → Reply(status); then Arrival(text path) and Removal(text path)
 //                               for each interface as the mouse is plugged and unplugged
-//   Control(u16 n, n × text)  → Reply(status, text output)
-// An unplug closes every interface handle.
+//   Control(u16 n, n × text)  → Reply(status, u8 more, text) …: the output comes in pieces, each
+//                               a Reply; more is 1 on every piece but the last
+// An unplug closes every interface handle. A message larger than MaxMessageSize is refused.
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,8 @@ enum class MsgType : std::uint8_t {
 
 // Large enough for the longest report (65,536 bytes) with its framing.
 inline constexpr int MaxMessageSize = 70 * 1024;
+// The size of one piece of a control command's output.
+inline constexpr int ControlPieceSize = 32 * 1024;
 // How long a client waits for a reply before it gives up on the emulator.
 inline constexpr int ReplyTimeoutMs = 5000;
 

@@ -35,4 +35,8 @@ struct LocaleInfo {
 // Every locale this system knows, one per language id, in ascending id order.
 std::span<const LocaleInfo> supportedLocales();
 
+// The three-letter abbreviation by which the original platform names a language ("ENU" for
+// 0x0409, "CHS" for 0x0804, "CHT" for 0x0404); empty for an id this system does not know.
+QString abbreviatedLanguageName(std::uint16_t languageId);
+
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -70,6 +72,33 @@ QString documentsFolder() {
         }
     }
     return folder.isEmpty() ? joinPath(home, "Documents") : withoutTrailingSeparators(folder);
+}
+
+namespace {
+
+// The desktop's opener, by absolute path so that no search path decides what runs.
+constexpr char kDesktopOpener[] = "/usr/bin/xdg-open";
+
+ShellOpener& shellOpener() {
+    static ShellOpener opener;
+    return opener;
+}
+
+} // namespace
+
+bool shellOpen(const QString& target) {
+    if (target.isEmpty() || target.startsWith(QLatin1Char('-'))) return false;
+    if (const ShellOpener& opener = shellOpener()) return opener(target);
+    const QString program = QString::fromLatin1(kDesktopOpener);
+    if (!QFileInfo(program).isExecutable()) return false;
+    // Detached: the opener outlives the call and is never waited for.
+    return QProcess::startDetached(program, {target});
+}
+
+ShellOpener setShellOpener(ShellOpener opener) {
+    ShellOpener previous = std::move(shellOpener());
+    shellOpener() = std::move(opener);
+    return previous;
 }
 
 } // namespace platform

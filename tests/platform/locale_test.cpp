@@ -86,3 +86,16 @@ TEST(Locale, TableHasDistinctIdsAndNames) {
 }
 
 } // namespace
+
+TEST(Locale, EveryKnownLanguageHasAnAbbreviation) {
+    for (const platform::LocaleInfo& locale : platform::supportedLocales()) {
+        const QString abbreviation = platform::abbreviatedLanguageName(locale.languageId);
+        EXPECT_EQ(abbreviation.size(), 3) << locale.localeName;
+        EXPECT_EQ(abbreviation, abbreviation.toUpper()) << locale.localeName;
+    }
+    EXPECT_EQ(platform::abbreviatedLanguageName(0x0409), "ENU");
+    EXPECT_EQ(platform::abbreviatedLanguageName(0x0804), "CHS");
+    EXPECT_EQ(platform::abbreviatedLanguageName(0x0404), "CHT");
+    EXPECT_EQ(platform::abbreviatedLanguageName(0x0C04), "ZHH");
+    EXPECT_EQ(platform::abbreviatedLanguageName(0x7777), "");
+}

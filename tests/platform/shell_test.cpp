@@ -44,3 +44,16 @@ TEST(Shell, ConfigHomeDefaultsToDotConfig) {
 }
 
 } // namespace
+
+TEST(Shell, OpenHandsOneTargetToTheOpener) {
+    QStringList opened;
+    const platform::ShellOpener previous = platform::setShellOpener([&](const QString& target) {
+        opened.append(target);
+        return true;
+    });
+    EXPECT_TRUE(platform::shellOpen("/opt/kx/manual.pdf"));
+    EXPECT_FALSE(platform::shellOpen("--help")) << "an option-like target is refused";
+    EXPECT_FALSE(platform::shellOpen(""));
+    platform::setShellOpener(previous);
+    EXPECT_EQ(opened, QStringList({"/opt/kx/manual.pdf"}));
+}

@@ -1,6 +1,7 @@
 #include "device/pubunit_tellmark_records.h"
 #include "platform/registry.h"
 #include "profile/uiProfile.h"
+#include "support/ProfileStore.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using kxtest::fileBytes;
 
 namespace {
 
@@ -40,11 +43,6 @@ QByteArray storedValue(const QString& value) {
     auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, kKeyPath, false);
     if (!key) return {};
     return key->readBinary(value).value_or(QByteArray());
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // reaches it; the destructor ends the process. Declare it after the TempEnv it uses.
 //
 //     kxtest::TempEnv env;
-//     kxtest::Emulator emu(env);                    // or emu(env, {.interfaces = 2})
+//     kxtest::Emulator emu(env);                    // or emu(env, {2}): two vendor interfaces
 //     ... code under test sets and gets feature reports ...
 //     EXPECT_EQ(emu.reports().at(0).bytes.toHex(), "0202...");
 //     emu.input(8, QByteArray::fromHex("0203"));    // the mouse sends input report 8
@@ -26,9 +26,11 @@ class TempEnv;
 class Emulator {
 public:
     struct Options {
-        int interfaces = 1;      // interfaces with the vendor collection 0xFFA0/1
+        Options(int interfaces = 1, QStringList hardwareIds = {}, int maxFeature = 0)
+            : interfaces(interfaces), hardwareIds(std::move(hardwareIds)), maxFeature(maxFeature) {}
+        int interfaces;          // interfaces with the vendor collection 0xFFA0/1
         QStringList hardwareIds; // of each vendor interface; empty: the emulator's own
-        int maxFeature = 0;      // the largest feature report offered; 0: all of them (4096)
+        int maxFeature;          // the largest feature report offered; 0: all of them (4096)
     };
 
     explicit Emulator(TempEnv& env);

@@ -6,6 +6,13 @@
 
 namespace kxtest {
 
+void ensureCoreApplication() {
+    static int argc = 1;
+    static char name[] = "kxtest";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {

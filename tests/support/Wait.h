@@ -1,9 +1,13 @@
 #pragma once
-// Runs the Qt event loop of the calling thread until a condition holds or the time is up.
+// The Qt event loop in tests: an application object, and running events until something holds.
 
 #include <functional>
 
 namespace kxtest {
+
+// Makes a QCoreApplication for a test program that has none, so events and queued calls run.
+// (A GUI test makes its QApplication first; then this does nothing.)
+void ensureCoreApplication();
 
 // True as soon as done() is true; false when timeoutMs passed first. Posted events and queued
 // calls of this thread run meanwhile.

@@ -1,0 +1,57 @@
+#include "config/dialogmessage.h"
+
+TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(488, 302, parent) {
+    setObjectName(QStringLiteral("FrmMessageDialog"));
+
+    ImageMain = new skin::Picture(QStringLiteral("dialog_background"), this);
+    ImageMain->setObjectName(QStringLiteral("ImageMain"));
+    ImageMain->setGeometry(5, 5, 478, 292);
+    ShadowEffect = skin::GlowEffect::shadow(ImageMain, QColor(0xFC, 0x98, 0x98), 6, {2, 3});
+    GlowEffect = skin::GlowEffect::glow(ImageMain, QColor(0xFE, 0x86, 0x5F), 5);
+
+    LabelTitle = new skin::Label(ImageMain);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setStyleLookup(QStringLiteral("wlabel"));
+    LabelTitle->setFontSize(16);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle->setWordWrap(false);
+    LabelTitle->setGeometry(50, 0, 378, 31);
+
+    LabelText = new skin::Label(ImageMain);
+    LabelText->setObjectName(QStringLiteral("LabelText"));
+    LabelText->setFontSize(15);
+    LabelText->setAlignment(Qt::AlignCenter);
+    LabelText->setGeometry(90, 101, 363, 43);
+
+    LabelText1 = new skin::Label(ImageMain);
+    LabelText1->setObjectName(QStringLiteral("LabelText1"));
+    LabelText1->setStyleLookup(QStringLiteral("MyLabel"));
+    LabelText1->setAlignment(Qt::AlignCenter);
+    LabelText1->setWordWrap(false);
+    LabelText1->setGeometry(105, 150, 300, 18);
+
+    IMGWARNING = new skin::Picture(QStringLiteral("warning"), ImageMain);
+    IMGWARNING->setObjectName(QStringLiteral("IMGWARNING"));
+    IMGWARNING->setScale(skin::Picture::Scale::Fit);
+    IMGWARNING->setGeometry(24, 115, 50, 50);
+
+    auto button = [this](const char* name, const char* caption, int result, int left) {
+        auto* b = new skin::BitmapStateButton(QLatin1String(caption), ImageMain);
+        b->setObjectName(QLatin1String(name));
+        b->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
+        b->setFontSize(13);
+        b->setModalResult(result);
+        b->setGeometry(left, 240, 80, 20);
+        return b;
+    };
+    BTNOK = button("BTNOK", "OK", skin::mrOk, 247);
+    BTNCANCEL = button("BTNCANCEL", "CANCEL", skin::mrCancel, 342);
+}
+
+int ShowMessageDialog(const QString& ATitle, const QString& AText, const QString& AText1) {
+    TFrmMessageDialog dialog;
+    dialog.LabelTitle->setText(ATitle);
+    dialog.LabelText->setText(AText);
+    dialog.LabelText1->setText(AText1);
+    return dialog.runModal();
+}

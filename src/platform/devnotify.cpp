@@ -1,0 +1,157 @@
+#include "platform/devnotify.h"
+
+#include "platform/emulatorwatch.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QtGlobal>
+
+#include <libudev.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+class DeviceNotifier::Backend {
+public:
+    explicit Backend(DeviceNoticeHandler handler) : handler_(std::move(handler)) {}
+    virtual ~Backend() = default;
+    bool watching = false;
+    QString error;
+
+protected:
+    // Each notice reaches the handler as a call of its own from the event loop, never from
+    // inside the watch: the handler may then even destroy the notifier, and the notices still
+    // queued go with it.
+    void post(DeviceNotice notice) {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, notice = std::move(notice)] {
+                const DeviceNoticeHandler handler = handler_; // outlives a handler that ends us
+                handler(notice);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    DeviceNoticeHandler handler_;
+    QObject context_; // the queued calls are bound to it and dropped with it
+};
+
+namespace {
+
+class UdevBackend final : public DeviceNotifier::Backend {
+public:
+    explicit UdevBackend(DeviceNoticeHandler handler) : Backend(std::move(handler)) {
+        udev_ = udev_new();
+        if (!udev_) {
+            error = QStringLiteral("udev is not available");
+            return;
+        }
+        // The "udev" source carries events after udev has processed the device, so the
+        // device node exists and its permissions are set when the notice arrives.
+        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+        if (!monitor_) {
+            error = QStringLiteral("cannot open the udev monitor");
+            return;
+        }
+        if (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
+            udev_monitor_enable_receiving(monitor_) < 0) {
+            error = QStringLiteral("cannot receive udev events");
+            return;
+        }
+        const int fd = udev_monitor_get_fd(monitor_);
+        if (fd < 0) {
+            error = QStringLiteral("the udev monitor has no socket");
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { drain(); });
+        watching = true;
+    }
+
+    ~UdevBackend() override {
+        notifier_.reset();
+        if (monitor_) udev_monitor_unref(monitor_);
+        if (udev_) udev_unref(udev_);
+    }
+
+private:
+    // The socket does not block: take every event that is waiting.
+    void drain() {
+        while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+            const char* action = udev_device_get_action(device);
+            const char* node = udev_device_get_devnode(device);
+            const QString path = QString::fromLocal8Bit(node ? node : udev_device_get_syspath(device));
+            const bool initialised = udev_device_get_is_initialized(device) > 0;
+            udev_device_unref(device);
+            if (auto notice = noticeFromUdevEvent(action, initialised, path)) post(std::move(*notice));
+        }
+    }
+
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// The mouse emulator's plug and unplug, one notice per interface.
+class EmulatorBackend final : public DeviceNotifier::Backend {
+public:
+    EmulatorBackend(DeviceNoticeHandler handler, const QString& socketPath)
+        : Backend(std::move(handler)), watch_(socketPath) {
+        if (!watch_.isConnected()) {
+            error = QStringLiteral("cannot reach the mouse emulator at %1").arg(socketPath);
+            return;
+        }
+        using platform::hid::EmulatorWatch;
+        QObject::connect(&watch_, &EmulatorWatch::interfaceArrived, [this](const QString& path) {
+            post({DeviceNotice::Arrival, path});
+        });
+        QObject::connect(&watch_, &EmulatorWatch::interfaceRemoved, [this](const QString& path) {
+            post({DeviceNotice::Removal, path});
+        });
+        QObject::connect(&watch_, &EmulatorWatch::connectionLost, [this] {
+            watching = false;
+            error = QStringLiteral("the mouse emulator closed the connection");
+            qWarning("device notifications are off: %s", qUtf8Printable(error));
+        });
+        watching = true;
+    }
+
+private:
+    platform::hid::EmulatorWatch watch_;
+};
+
+std::unique_ptr<DeviceNotifier::Backend> makeBackend(DeviceNoticeHandler handler) {
+    const char* socket = std::getenv("KX_MOUSE_EMULATOR");
+    if (socket && *socket)
+        return std::make_unique<EmulatorBackend>(std::move(handler), QString::fromLocal8Bit(socket));
+    return std::make_unique<UdevBackend>(std::move(handler));
+}
+
+} // namespace
+
+std::optional<DeviceNotice> noticeFromUdevEvent(const char* action, bool initialised, const QString& path) {
+    if (!initialised || !action) return std::nullopt;
+    if (std::strcmp(action, "add") == 0) return DeviceNotice{DeviceNotice::Arrival, path};
+    if (std::strcmp(action, "remove") == 0) return DeviceNotice{DeviceNotice::Removal, path};
+    return DeviceNotice{DeviceNotice::DevicesChanged, QString()};
+}
+
+DeviceNotifier::DeviceNotifier(DeviceNoticeHandler handler) : backend_(makeBackend(std::move(handler))) {
+    if (!backend_->watching) qWarning("device notifications are off: %s", qUtf8Printable(backend_->error));
+}
+
+DeviceNotifier::~DeviceNotifier() = default;
+
+bool DeviceNotifier::isWatching() const {
+    return backend_->watching;
+}
+
+QString DeviceNotifier::errorString() const {
+    return backend_->error;
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+// The data module: the whole profile model of a windowed program. It holds the profile-group
+// record, the all-profile record, the five game profiles (each in its own persistence
+// component, whose stream is the profile's saved state) and the options of config.ini. The main
+// windows edit the working copy FCurrentProfileInfo in place and write it back into the current
+// profile's stream with SaveBackToCurrentProfileInfo; switching and saving work on the streams.
+//
+// Nothing here shows anything or throws: a record that cannot be loaded falls back to its
+// factory defaults, and indexes read from stored records are brought into range before use.
+
+#include "device/pubunit_tellmark_records.h"
+#include "profile/uiProfile.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    // Creates the components and runs the start-up (DataModuleCreate).
+    explicit TDM(QObject* AOwner = nullptr);
+    ~TDM() override;
+
+    // The persistence components, owned by the data module.
+    TuiProfile* uiProfileAllSettingInfo;
+    TuiProfile* uiProfileGame1;
+    TuiProfile* uiProfileGame2;
+    TuiProfile* uiProfileGame3;
+    TuiProfile* uiProfileGame4;
+    TuiProfile* uiProfileGame5;
+    TuiProfile* uiProfileSettingGroup;
+
+    TALLGAMESINFO FAllProfileSettingInfo{};
+    std::array<TuiProfile*, GameProfileCount> FProfileGroup; // uiProfileGame1 first
+    TProfileSettingGroup FProfileSettingGroup{};
+    int FProfileGroupIndex = 0; // current mode 0..1
+    int FProfileIndex = 0;      // current game profile 0..4
+    TMOUSEPROFILEINFO FCurrentProfileInfo{};
+    // Options from config.ini. Its HelpFile slot stays 0: the live help-file list ("language id
+    // = file name" lines) is FHelpFiles beside it.
+    TOtherConfig FOtherConfig{};
+    QStringList FHelpFiles;
+
+    bool SwitchToProfileGroup(int AProfileGroupIndex);
+    bool SwitchToProfile(int AProfileIndex);
+    static bool IsProfileGroupIndexInRange(int AProfileGroupIndex);
+    bool ReadProfileInfo(TMOUSEPROFILEINFO& AProfileInfo, int AProfileIndex) const;
+
+    void SaveBackToCurrentProfileInfo();
+    void SaveCurrentProfileInfoToRegistry();
+    // The current profile's stream, as it is, to its own file. True when it was written.
+    bool SaveCurrentProfileInfoToFile();
+    // The current profile's stream, as it is, to AFile; the profile keeps its own file name.
+    bool SaveCurrentProfileInfoToFile(const QString& AFile);
+    void SaveBackAllProfileInfoToRegistry();
+    void SaveBackAllProfileInfo();
+    void SaveBackAllProfileInfoToFile();
+    void SaveBackAllProfileSettingInfo();
+    void SaveBackToProfileGroupSettingInfo();
+    void SaveProfileGroupSettingInfoToRegistry();
+
+    void LoadAllProfileInfoFromRegistry();
+    void LoadProfileGroupSettingInfoFromRegistry();
+    // True when the stored image was loaded (the working copy is refreshed from the stream
+    // either way).
+    bool LoadCurrentProfileInfoFromRegistry();
+    bool LoadCurrentProfileInfoFromFile(const QString& AFile);
+    void RestoreCurrentProfileInfoToDefault();
+
+    // Makes AProfileFilePath (folder and file name) the current profile's file, and its file
+    // name the profile's registry value name. Refuses, changing nothing, a name that is empty,
+    // longer than 20 units, or equal (without case) to the name of another stored record, and
+    // a folder that does not fit its record; *AWhy then says why. Nothing is saved.
+    bool ChangeCurrentProfileFileNameAndPath(const QString& AProfileFilePath, QString* AWhy = nullptr);
+
+    void RestoreToDefaultCPISetting();
+    void RestoreToDefaultLightAndReportAdvancedSetting();
+    void RestoreToDefaultReportRateSetting();
+
+    void DataModuleCreate(QObject* Sender);
+    void DataModuleDestroy(QObject* Sender);
+
+private:
+    TuiProfile* CurrentComponent() const { return FProfileGroup[static_cast<size_t>(FProfileIndex)]; }
+    TuiProfile* MakeComponent(const QString& valueName, const TuiProfileOnRestoreToDefault& restore);
+    void LoadGameProfile(int i);
+    void RestoreGameProfile(int i);
+    void LoadRecordFromRegistry(TuiProfile* component, void* record, int size);
+    void BringIndexesIntoRange();
+};
+
+// The data module of the running program; created before its main window.
+extern TDM* DM;
+
+// True when name can be a profile's file name, which is also its registry value name: not
+// empty, no path separator, not "." or "..", no control characters, and, unless a stored name
+// is being checked, at most 20 units (what the storage entry holds with its terminator).
+bool IsProfileFileName(const QString& name, bool allowStoredLength = false);

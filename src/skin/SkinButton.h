@@ -1,0 +1,50 @@
+#pragma once
+// A skinned button drawn from the state pictures of its style (normal, hot, pressed,
+// disabled), with a translated caption. A button with a modal result closes its dialog with
+// that result when clicked.
+
+#include "skin/SkinText.h"
+
+#include <QAbstractButton>
+#include <QString>
+
+namespace skin {
+
+enum class ButtonState { Normal, Hot, Pressed, Disabled };
+
+class BitmapStateButton : public QAbstractButton, public TextControl {
+    Q_OBJECT
+public:
+    static constexpr char kDefaultStyle[] = "bitmapstatebuttonstyle";
+
+    explicit BitmapStateButton(QWidget* parent = nullptr);
+    BitmapStateButton(const QString& caption, QWidget* parent);
+
+    // The source caption; text() holds what the button shows (its translation).
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+    // 0: none. Otherwise a click closes the dialog the button sits in with this result.
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int result) { modalResult_ = result; }
+
+    // The state the button draws now.
+    ButtonState visualState() const;
+
+    void applyLook() override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void closeDialogWithResult();
+
+    QString caption_;
+    int modalResult_ = 0;
+    bool hot_ = false;
+};
+
+} // namespace skin

@@ -1,0 +1,107 @@
+#include "skin/SkinStyle.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace skin {
+
+namespace {
+
+Style makeLabel(const char* name, int size, bool bold, QColor color, Qt::Alignment align,
+                QColor shadow = {}) {
+    Style s;
+    s.name = name;
+    s.fontPixelSize = size;
+    s.bold = bold;
+    s.textColor = color;
+    s.alignment = align;
+    s.textShadow = shadow;
+    return s;
+}
+
+Style makeButton(const char* name, const char* art, int size, bool bold) {
+    Style s;
+    s.name = name;
+    s.fontPixelSize = size;
+    s.bold = bold;
+    s.textColor = QColor(0xf4, 0xf4, 0xf6);
+    s.hotTextColor = QColor(0xff, 0xff, 0xff);
+    s.disabledTextColor = QColor(0x8a, 0x84, 0x86);
+    s.textShadow = QColor(0, 0, 0, 160);
+    s.alignment = Qt::AlignCenter;
+    const QString base = QString::fromLatin1(art);
+    s.normalArt = base + "_normal";
+    s.hotArt = base + "_hot";
+    s.pressedArt = base + "_pressed";
+    s.disabledArt = base + "_disabled";
+    s.cursor = Qt::PointingHandCursor;
+    return s;
+}
+
+struct Registry {
+    std::mutex mutex;
+    // Key: the lower-case name. Nodes never move, so references handed out stay valid.
+    std::map<QString, std::unique_ptr<Style>> styles;
+    Style plain;
+
+    Registry() {
+        const QColor white(0xf4, 0xf4, 0xf6);
+        const QColor grey(0xb4, 0xb4, 0xbe);
+        const QColor red(0xe8, 0x3a, 0x3f);
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        plain.name = "labelstyle";
+        for (const Style& s : {
+                 makeLabel("labelstyle", 12, false, QColor(0xe8, 0xe8, 0xec), left),
+                 makeLabel("wlabel", 16, false, white, Qt::AlignCenter, QColor(0, 0, 0, 200)),
+                 makeLabel("MyLabel", 12, false, grey, left),
+                 makeLabel("labelTitleRed", 14, true, red, left, QColor(0, 0, 0, 180)),
+                 makeButton("bitmapstatebuttonstyle", "button_main", 13, false),
+                 makeButton("mainbuttonstyle2", "button_main", 13, false),
+                 makeButton("MyButtonopen", "button_open", 10, true),
+             })
+            styles[s.name.toLower()] = std::make_unique<Style>(s);
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+QFont skinFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({QString::fromLatin1(kTextFontFamily), QString::fromLatin1(kCjkFallbackFontFamily)});
+    font.setPixelSize(pixelSize > 0 ? pixelSize : 12);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void registerStyle(const Style& style) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto& slot = r.styles[style.name.toLower()];
+    if (slot)
+        *slot = style;
+    else
+        slot = std::make_unique<Style>(style);
+}
+
+bool hasStyle(const QString& name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.styles.count(name.toLower()) != 0;
+}
+
+const Style& styleByName(const QString& name, const QString& fallbackName) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.styles.find(name.toLower());
+    if (it == r.styles.end() && !fallbackName.isEmpty()) it = r.styles.find(fallbackName.toLower());
+    return it == r.styles.end() ? r.plain : *it->second;
+}
+
+} // namespace skin

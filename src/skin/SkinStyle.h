@@ -1,0 +1,48 @@
+#pragma once
+// The look of the skinned controls: named styles (fonts, colours, state pictures) held in
+// one process-wide registry, and the fonts every window draws its texts with.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace skin {
+
+// Latin texts use the first family; characters it lacks (Chinese) come from the CJK fallback
+// (Debian package fonts-noto-cjk).
+inline constexpr char kTextFontFamily[] = "DejaVu Sans";
+inline constexpr char kCjkFallbackFontFamily[] = "Noto Sans CJK SC";
+
+// A font of the skin at a pixel size (window layouts are fixed in pixels).
+QFont skinFont(int pixelSize, bool bold = false);
+
+struct Style {
+    QString name;
+
+    // Text.
+    int fontPixelSize = 12;
+    bool bold = false;
+    QColor textColor{0xe8, 0xe8, 0xec};
+    QColor disabledTextColor{0x80, 0x80, 0x88};
+    QColor hotTextColor; // invalid: same as textColor
+    QColor textShadow;   // invalid: no shadow behind the text
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    // State pictures of buttons (art names, see SkinArt.h); empty for none. A missing hot,
+    // pressed or disabled picture falls back to the normal one.
+    QString normalArt;
+    QString hotArt;
+    QString pressedArt;
+    QString disabledArt;
+
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+};
+
+// Adds a style or replaces the one of the same name (names are compared without case).
+void registerStyle(const Style& style);
+bool hasStyle(const QString& name);
+// The style of that name; when there is none, the style named fallbackName; when there is
+// none of that either, a plain default look.
+const Style& styleByName(const QString& name, const QString& fallbackName = {});
+
+} // namespace skin

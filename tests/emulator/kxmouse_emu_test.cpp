@@ -1,0 +1,361 @@
+// kxmouse-emu as the programs see it (through the HID bus's emulator backend) and as a user
+// drives it (its command line).
+
+#include "device/pubunit_tellmark_protocol.h"
+#include "platform/emulatorwatch.h"
+#include "platform/emuwire.h"
+#include "platform/errors.h"
+#include "platform/hid.h"
+
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace platform::hid;
+
+namespace {
+
+constexpr std::uint8_t F = CommandHeaderFill;
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+// A whole feature report: id, wire header and payload, zero-filled to the id's length.
+std::vector<std::uint8_t> report(std::uint8_t id, std::initializer_list<int> start) {
+    std::vector<std::uint8_t> r(ReportLengthForId(id), 0);
+    r[0] = id;
+    std::size_t i = 1;
+    for (int v : start)
+        r.at(i++) = std::uint8_t(v);
+    return r;
+}
+
+class EmulatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kxtest::ensureCoreApplication(); }
+
+    std::unique_ptr<Device> openVendor(int which = 0) {
+        const auto interfaces = currentBackend()->enumerate();
+        int seen = 0;
+        for (const InterfaceInfo& i : *interfaces) {
+            if (i.collection.usage != Usage{0xFFA0, 1} || seen++ != which) continue;
+            std::uint32_t error = 0;
+            return currentBackend()->open(i.path, error);
+        }
+        return nullptr;
+    }
+
+    QString run(const QStringList& args, int* exitCode = nullptr) {
+        QProcess p;
+        p.start(kxtest::emulatorProgram(), args);
+        p.waitForFinished(10000);
+        if (exitCode) *exitCode = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    }
+
+    kxtest::TempEnv env;
+};
+
+TEST_F(EmulatorTest, PresentsThePointerAndTheVendorCollection) {
+    kxtest::Emulator emu(env);
+    const auto interfaces = currentBackend()->enumerate();
+    ASSERT_EQ(interfaces->size(), 2u);
+    const InterfaceInfo& pointer = (*interfaces)[0];
+    const InterfaceInfo& vendor = (*interfaces)[1];
+    EXPECT_EQ(pointer.collection.usage, (Usage{0x01, 0x02}));
+    EXPECT_EQ(vendor.collection.usage, (Usage{0xFFA0, 0x01}));
+    EXPECT_EQ(vendor.collection.featureReportLength, 4096);
+    EXPECT_EQ(vendor.collection.inputReportLength, 8);
+    EXPECT_EQ(vendor.collection.inputReportIds, (std::vector<std::uint8_t>{7, 8}));
+    EXPECT_EQ(vendor.hardwareIds.value(0), "HID\\VID_4B58&PID_0001&REV_0100&Col02");
+    EXPECT_EQ(vendor.hardwareIds.last(), "HID_DEVICE");
+
+    // The memory starts zero.
+    EXPECT_EQ(emu.dump(0, 0x1200), QByteArray(0x1200, '\0'));
+}
+
+TEST_F(EmulatorTest, CommandLineChoosesInterfacesIdsAndReports) {
+    kxtest::Emulator emu(env, {2, {"USB\\VID_0001&PID_0002", "HID_DEVICE"}, 64});
+    const auto interfaces = currentBackend()->enumerate();
+    ASSERT_EQ(interfaces->size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ((*interfaces)[i].hardwareIds, (QStringList{"USB\\VID_0001&PID_0002", "HID_DEVICE"}));
+        EXPECT_EQ((*interfaces)[i].collection.featureReportLength, 64);
+    }
+    EXPECT_NE((*interfaces)[1].path, (*interfaces)[2].path);
+}
+
+TEST_F(EmulatorTest, WriteBlockStoresThePayloadAndReadBlockAnswersWithIt) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    ASSERT_TRUE(mouse);
+
+    // op 2: three bytes at 0x1181 (report 2 carries up to 8 payload bytes)
+    EXPECT_EQ(mouse->setFeature(report(2, {2, 0x81, 0x11, 3, 0, F, F, 0xAA, 0xBB, 0xCC})), ERROR_SUCCESS);
+    EXPECT_EQ(emu.dump(0x1180, 5), bytes({0, 0xAA, 0xBB, 0xCC, 0}));
+
+    // op 3 then a get: the header back, then the bytes read
+    EXPECT_EQ(mouse->setFeature(report(2, {3, 0x81, 0x11, 3, 0, F, F})), ERROR_SUCCESS);
+    auto answer = report(2, {});
+    EXPECT_EQ(mouse->getFeature(answer), ERROR_SUCCESS);
+    EXPECT_EQ(answer, report(2, {3, 0x81, 0x11, 3, 0, F, F, 0xAA, 0xBB, 0xCC}));
+
+    // The read is answered once; a get with nothing asked for is empty.
+    auto again = report(2, {});
+    EXPECT_EQ(mouse->getFeature(again), ERROR_SUCCESS);
+    EXPECT_EQ(again, report(2, {}));
+
+    // A long block through report 4.
+    std::vector<std::uint8_t> block = report(4, {2, 0x90, 0x00, 65, 0, F, F});
+    for (int i = 0; i < 65; ++i)
+        block[8 + i] = std::uint8_t(i + 1);
+    EXPECT_EQ(mouse->setFeature(block), ERROR_SUCCESS);
+    const QByteArray stored = emu.dump(0x90, 65);
+    EXPECT_EQ(stored, QByteArray(reinterpret_cast<const char*>(block.data() + 8), 65));
+}
+
+TEST_F(EmulatorTest, FirmwareAndHidLayerRefuseWhatTheyCannotTake) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    ASSERT_TRUE(mouse);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> report;
+        std::uint32_t expected;
+    };
+    std::vector<std::uint8_t> longReport2(64, 0);
+    longReport2[0] = 2;
+    longReport2[1] = 2;
+    const Case cases[] = {
+        {"write without the fill", report(2, {2, 0x40, 0, 1, 0, 0, 0, 0x77}), ERROR_GEN_FAILURE},
+        {"write past the memory", report(2, {2, 0xFF, 0xFF, 2, 0, F, F, 0x77, 0x77}), ERROR_GEN_FAILURE},
+        {"write longer than its report", report(2, {2, 0x40, 0, 9, 0, F, F, 0x77}), ERROR_GEN_FAILURE},
+        {"read past the memory", report(2, {3, 0xFF, 0xFF, 2, 0, F, F}), ERROR_GEN_FAILURE},
+        {"report 2 of 64 bytes", longReport2, ERROR_INVALID_PARAMETER},
+        {"an input report id", report(7, {}), ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mouse->setFeature(c.report), c.expected);
+    }
+    EXPECT_EQ(emu.dump(0, 0x10000), QByteArray(0x10000, '\0'));
+
+    // A read whose answer does not fit the report got.
+    EXPECT_EQ(mouse->setFeature(report(2, {3, 0x00, 0x01, 32, 0, F, F})), ERROR_SUCCESS);
+    auto small = report(2, {});
+    EXPECT_EQ(mouse->getFeature(small), ERROR_GEN_FAILURE);
+
+    // The pointer collection has no feature reports.
+    const auto interfaces = currentBackend()->enumerate();
+    std::uint32_t error = 0;
+    auto pointer = currentBackend()->open(interfaces->at(0).path, error);
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->setFeature(report(2, {6, 0, 0})), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(EmulatorTest, ReportsListsEverySetAndGetAsTheCommandLinePrintsIt) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    ASSERT_EQ(mouse->setFeature(report(2, {6, 1, 0})), ERROR_SUCCESS);
+    ASSERT_EQ(mouse->setFeature(report(2, {3, 0x40, 0, 1, 0, F, F})), ERROR_SUCCESS);
+    auto answer = report(2, {});
+    ASSERT_EQ(mouse->getFeature(answer), ERROR_SUCCESS);
+
+    int exitCode = -1;
+    const QString printed = run({"ctl", "--socket", emu.socketPath(), "reports"}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(printed, "set 2 16 02060100000000000000000000000000\n"
+                       "set 2 16 020340000100"
+                       "5a5a"
+                       "0000000000000000\n"
+                       "get 2 16 020340000100"
+                       "5a5a"
+                       "0000000000000000\n");
+    EXPECT_EQ(emu.reports().size(), 3u);
+
+    EXPECT_EQ(run({"ctl", "--socket", emu.socketPath(), "clear"}, &exitCode), "");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(emu.reports().empty());
+}
+
+TEST_F(EmulatorTest, CommandLineRefusesWhatItCannotDo) {
+    kxtest::Emulator emu(env);
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const QString s = emu.socketPath();
+    const Case cases[] = {
+        {{}, 2, "usage"},
+        {{"serve"}, 2, "--socket"},
+        {{"serve", "--socket", s, "--interfaces", "0"}, 2, "1 to 8"},
+        {{"serve", "--socket", s, "--max-feature", "100"}, 2, "--max-feature"},
+        {{"serve", "--socket", s}, 1, "another emulator"},
+        {{"ctl", "--socket", s, "dump", "0x10000", "1"}, 1, "memory"},
+        {{"ctl", "--socket", s, "input", "8", "zz"}, 1, "hex"},
+        {{"ctl", "--socket", s, "input", "8", "0102030405060708"}, 1, "at most 7"},
+        {{"ctl", "--socket", s, "input", "9", "01"}, 1, "no input report 9"},
+        {{"ctl", "--socket", s, "eject"}, 1, "unknown command"},
+        {{"ctl", "--socket", env.runtimeDir() + "/none", "reports"}, 1, "no mouse emulator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        int exitCode = -1;
+        const QString out = run(c.args, &exitCode);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
+    }
+    // Still serving.
+    EXPECT_EQ(emu.dump(0x40, 2), QByteArray(2, '\0'));
+}
+
+TEST_F(EmulatorTest, TakesOverAStaleSocketButNoOtherFile) {
+    const QString path = env.runtimeDir() + "/kxmouse-emu.sock";
+    {
+        // A socket whose emulator died without removing it.
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path.toLocal8Bit().constData());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+    }
+    {
+        kxtest::Emulator emu(env);
+        EXPECT_EQ(currentBackend()->enumerate()->size(), 2u);
+    }
+    EXPECT_FALSE(QFile::exists(path)); // removed on the way out
+
+    kxtest::writeFile(path, "not a socket");
+    int exitCode = 0;
+    EXPECT_TRUE(run({"serve", "--socket", path}, &exitCode).contains("not a socket"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(EmulatorTest, ServesSeveralClientsAtOnce) {
+    kxtest::Emulator emu(env, {2});
+    auto first = openVendor(0);
+    auto second = openVendor(1);
+    auto firstAgain = openVendor(0);
+    ASSERT_TRUE(first && second && firstAgain);
+
+    EXPECT_EQ(first->setFeature(report(2, {2, 0x10, 0, 1, 0, F, F, 0x11})), ERROR_SUCCESS);
+    EXPECT_EQ(second->setFeature(report(2, {2, 0x11, 0, 1, 0, F, F, 0x22})), ERROR_SUCCESS);
+    EXPECT_EQ(currentBackend()->enumerate()->size(), 3u); // a one-shot client in between
+    EXPECT_EQ(emu.dump(0x10, 2), bytes({0x11, 0x22}));    // one mouse, one memory
+
+    // An input report reaches every open handle of every interface that sends it.
+    emu.input(8, bytes({0x02, 0x03}));
+    StopSignal stop;
+    for (Device* d : {first.get(), second.get(), firstAgain.get()}) {
+        std::vector<std::uint8_t> buffer(8);
+        const ReadResult r = d->readInput(buffer, stop);
+        ASSERT_EQ(r.status, ReadResult::Status::Report);
+        EXPECT_EQ(buffer, (std::vector<std::uint8_t>{8, 2, 3, 0, 0, 0, 0, 0}));
+    }
+}
+
+TEST_F(EmulatorTest, UnplugEndsHandlesAndPlugBringsTheInterfacesBack) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    ASSERT_EQ(mouse->setFeature(report(2, {2, 0x40, 0, 1, 0, F, F, 0x01})), ERROR_SUCCESS);
+
+    platform::hid::EmulatorWatch watch(emu.socketPath());
+    ASSERT_TRUE(watch.isConnected());
+    QStringList removed, arrived;
+    QObject::connect(&watch, &EmulatorWatch::interfaceRemoved, [&](const QString& p) { removed << p; });
+    QObject::connect(&watch, &EmulatorWatch::interfaceArrived, [&](const QString& p) { arrived << p; });
+
+    emu.unplug();
+    StopSignal stop;
+    std::vector<std::uint8_t> buffer(8);
+    const ReadResult r = mouse->readInput(buffer, stop);
+    EXPECT_EQ(r.status, ReadResult::Status::Failed);
+    EXPECT_EQ(r.error, ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(mouse->setFeature(report(2, {6, 0, 0})), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_TRUE(currentBackend()->enumerate()->empty());
+    EXPECT_FALSE(openVendor());
+    EXPECT_THROW(emu.input(8, bytes({1})), std::runtime_error);
+
+    const QStringList paths{"kxmouse-emu#col01", "kxmouse-emu#col02"};
+    ASSERT_TRUE(kxtest::waitUntil([&] { return removed.size() == 2; }));
+    EXPECT_EQ(removed, paths);
+    EXPECT_TRUE(arrived.isEmpty());
+
+    emu.unplug(); // already out: no second notice
+    emu.plug();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived, paths);
+    kxtest::runEventsFor(50);
+    EXPECT_EQ(removed.size(), 2);
+
+    auto again = openVendor();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(emu.dump(0x40, 1), bytes({0x01})); // the memory survives an unplug
+}
+
+TEST_F(EmulatorTest, WatchWithoutAnEventLoopPollsItsSocket) {
+    auto emu = std::make_unique<kxtest::Emulator>(env);
+    platform::hid::EmulatorWatch watch(emu->socketPath());
+    QStringList removed;
+    bool lost = false;
+    QObject::connect(&watch, &EmulatorWatch::interfaceRemoved, [&](const QString& p) { removed << p; });
+    QObject::connect(&watch, &EmulatorWatch::connectionLost, [&] { lost = true; });
+    emu->unplug();
+    pollfd p{watch.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    watch.processPending();
+    EXPECT_EQ(removed.size(), 2);
+
+    emu.reset(); // the emulator ends
+    p = {watch.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    watch.processPending();
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(watch.isConnected());
+
+    EXPECT_FALSE(platform::hid::EmulatorWatch(env.runtimeDir() + "/none").isConnected());
+}
+
+TEST_F(EmulatorTest, MalformedMessagesGetAnErrorAndTheEmulatorGoesOn) {
+    kxtest::Emulator emu(env);
+    std::uint32_t error = 0;
+    const int fd = platform::emu::connectTo(emu.socketPath(), error);
+    ASSERT_GE(fd, 0);
+    const QByteArray garbage[] = {
+        QByteArray(1, 'Z'),                      // unknown type
+        bytes({'O', 0xFF, 0xFF, 0xFF, 0x7F}),    // a text longer than the message
+        bytes({'G', 2}),                         // a get without its length
+        bytes({'S', 0x10, 0, 0, 0, 1}),          // a report shorter than it says
+        bytes({'C', 0xFF, 0xFF}),                // 65,535 words that are not there
+        bytes({'G', 2, 0xFF, 0xFF, 0xFF, 0xFF}), // a get of four gigabytes
+    };
+    for (const QByteArray& m : garbage) {
+        std::uint32_t status = 0;
+        ASSERT_TRUE(platform::emu::request(fd, m, status).has_value());
+        EXPECT_NE(status, ERROR_SUCCESS);
+    }
+    ::close(fd);
+    EXPECT_EQ(currentBackend()->enumerate()->size(), 2u);
+}
+
+} // namespace

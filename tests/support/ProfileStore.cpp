@@ -1,0 +1,53 @@
+#include "support/ProfileStore.h"
+
+#include "platform/registry.h"
+#include "profile/DMUnit.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace kxtest {
+namespace {
+
+platform::RegistryKey suiteKey() {
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                           QString::fromUtf16(KXRegistryKeyPath), true);
+    if (!key) throw std::runtime_error("cannot open the registry key");
+    return *key;
+}
+
+} // namespace
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray storedValue(const QString& name) {
+    return suiteKey().readBinary(name).value_or(QByteArray());
+}
+
+void storeValue(const QString& name, const QByteArray& data) {
+    if (!suiteKey().writeBinary(name, data)) throw std::runtime_error("cannot store " + name.toStdString());
+}
+
+std::unique_ptr<TDM, void (*)(TDM*)> startDataModule() {
+    DM = new TDM;
+    return {DM, [](TDM* dm) {
+                if (DM == dm) DM = nullptr;
+                delete dm;
+            }};
+}
+
+void saveEverything(TDM& dm) {
+    dm.SaveBackToCurrentProfileInfo();
+    dm.SaveCurrentProfileInfoToRegistry();
+    dm.SaveCurrentProfileInfoToFile();
+    dm.SaveBackAllProfileInfoToFile();
+    dm.SaveBackAllProfileInfoToRegistry();
+    dm.SaveBackToProfileGroupSettingInfo();
+    dm.SaveProfileGroupSettingInfoToRegistry();
+}
+
+} // namespace kxtest

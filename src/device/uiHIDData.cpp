@@ -146,6 +146,14 @@ std::uint32_t TuiHidDeviceReadThread::GetButtonUsageChange() {
     if (!FHasCollection) return 0;
     const std::size_t n = std::min(platform::hid::maxButtonUsages(FCollection), MaxUsageList);
     if (n == 0) return 0;
+    // A report that carries no buttons says nothing about them: no change, and the previous
+    // list stays for the next report that does.
+    const std::uint8_t id = FReport.empty() ? 0 : FReport[0];
+    const bool carriesButtons =
+        std::any_of(FCollection.fields.begin(), FCollection.fields.end(), [id](const auto& f) {
+            return f.kind == platform::hid::ReportKind::Input && f.reportId == id && f.isButton();
+        });
+    if (!carriesButtons) return 0;
     std::vector<std::uint16_t> current;
     for (const platform::hid::Usage& u : platform::hid::buttonUsages(FCollection, FReport)) {
         if (current.size() == n) break;

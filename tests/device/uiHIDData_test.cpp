@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include <poll.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -444,6 +446,84 @@ TEST_F(HidDataTest, ResultIsThatOfTheLastInterfaceActedOn) {
         EXPECT_EQ(hid.HidFindAndSetFeatureReport(p), ERROR_BUSY);
         EXPECT_EQ(bus.backend->written, (std::vector<std::size_t>{1}));
     }
+}
+
+// One interface whose collection is parsed from a report descriptor and whose reader gets the
+// given input reports, then waits for the stop.
+class ReportingBackend : public platform::hid::Backend {
+public:
+    ReportingBackend(const QByteArray& descriptor, std::vector<QByteArray> reports)
+        : collection_(platform::hid::parseReportDescriptor(
+                          std::span(reinterpret_cast<const std::uint8_t*>(descriptor.constData()),
+                                    std::size_t(descriptor.size())))
+                          .collections.at(0)),
+          reports_(std::move(reports)) {}
+
+    std::optional<std::vector<platform::hid::InterfaceInfo>> enumerate() override {
+        platform::hid::InterfaceInfo info;
+        info.path = "reporting#0";
+        info.hardwareIds = {"HID\\VID_4B58&PID_0001"};
+        info.collection = collection_;
+        return std::vector{info};
+    }
+
+    std::unique_ptr<platform::hid::Device> open(const QString&, std::uint32_t&) override {
+        return std::make_unique<Device>(*this);
+    }
+
+private:
+    class Device : public platform::hid::Device {
+    public:
+        explicit Device(ReportingBackend& bus) : bus_(bus) {}
+        const platform::hid::Collection& collection() const override { return bus_.collection_; }
+        int handle() const override { return 1; }
+        std::uint32_t setFeature(std::span<const std::uint8_t>) override { return ERROR_GEN_FAILURE; }
+        std::uint32_t getFeature(std::span<std::uint8_t>) override { return ERROR_GEN_FAILURE; }
+        platform::hid::ReadResult readInput(std::span<std::uint8_t> buffer,
+                                            const platform::hid::StopSignal& stop) override {
+            if (next_ < bus_.reports_.size()) {
+                const QByteArray& r = bus_.reports_[next_++];
+                std::copy(r.begin(), r.end(), buffer.begin());
+                return {platform::hid::ReadResult::Status::Report, buffer.size(), 0};
+            }
+            pollfd p{stop.fd(), POLLIN, 0};
+            ::poll(&p, 1, -1);
+            return {platform::hid::ReadResult::Status::Stopped, 0, 0};
+        }
+
+    private:
+        ReportingBackend& bus_;
+        std::size_t next_ = 0;
+    };
+
+    platform::hid::Collection collection_;
+    std::vector<QByteArray> reports_;
+};
+
+TEST_F(HidDataTest, ReportWithoutButtonsLeavesTheButtonStateAlone) {
+    // Report 1: three buttons; report 2: one value, no buttons.
+    const QByteArray descriptor = bytes({0x06, 0xA0, 0xFF, 0x09, 0x01, 0xA1, 0x01,                         //
+                                         0x85, 0x01, 0x05, 0x09, 0x19, 0x01, 0x29, 0x03,                   //
+                                         0x15, 0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x03, 0x81, 0x02,       //
+                                         0x75, 0x05, 0x95, 0x01, 0x81, 0x01,                               //
+                                         0x85, 0x02, 0x06, 0xA0, 0xFF, 0x09, 0x02,                         //
+                                         0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, //
+                                         0xC0});
+    auto backend = std::make_shared<ReportingBackend>(
+        descriptor,
+        std::vector<QByteArray>{bytes({1, 0x01}), bytes({2, 0x7F}), bytes({1, 0x01}), bytes({1, 0x00})});
+    platform::hid::setBackendOverride(backend);
+    std::vector<std::uint32_t> parsed;
+    hid.OnParsedData = [&](const QString&, const QString&, std::uint8_t, std::uint32_t buttons) {
+        parsed.push_back(buttons);
+    };
+    hid.HidFindAndReadDevice(HidUsageAndPage, "*");
+    const bool all = kxtest::waitUntil([&] { return parsed.size() == 4; });
+    hid.HidStopRead();
+    platform::hid::setBackendOverride(nullptr);
+    ASSERT_TRUE(all);
+    // Button 1 down; a report without buttons; button 1 still down; button 1 up.
+    EXPECT_EQ(parsed, (std::vector<std::uint32_t>{0x10000, 0, 0, 1}));
 }
 
 TEST(DeviceRegistryProperty, ReadsMultiStringPropertiesAsTheSetupLayerHandsThemOut) {

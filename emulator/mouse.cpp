@@ -74,6 +74,7 @@ Mouse::Mouse(const MouseOptions& options) : maxFeatureLength_(options.maxFeature
     const QByteArray vendor = vendorDescriptor(options.maxFeatureLength);
     for (int k = 0; k < options.vendorInterfaces; ++k)
         interfaces_.push_back(make(2 + k, vendor, true));
+    pendingRead_.resize(interfaces_.size());
 }
 
 std::optional<std::size_t> Mouse::interfaceByPath(const QString& path) const {
@@ -92,7 +93,7 @@ std::uint32_t Mouse::setFeature(std::size_t i, std::span<const std::uint8_t> rep
     // The HID layer refuses what the collection does not describe.
     if (!offersFeature(interfaces_.at(i), report[0]) || report.size() != ReportLengthForId(report[0]))
         return ERROR_INVALID_PARAMETER;
-    return runCommand(report);
+    return runCommand(i, report);
 }
 
 bool Mouse::blockInRange(std::span<const std::uint8_t> r, std::size_t& address, std::size_t& length) const {
@@ -105,7 +106,7 @@ bool Mouse::blockInRange(std::span<const std::uint8_t> r, std::size_t& address, 
     return filled && address + length <= MemorySize;
 }
 
-std::uint32_t Mouse::runCommand(std::span<const std::uint8_t> r) {
+std::uint32_t Mouse::runCommand(std::size_t i, std::span<const std::uint8_t> r) {
     const std::uint8_t op = r[WireHeaderOffset];
     const std::uint8_t* args = r.data() + WireHeaderOffset + 1;
     std::size_t address = 0;
@@ -118,10 +119,10 @@ std::uint32_t Mouse::runCommand(std::span<const std::uint8_t> r) {
         std::copy_n(r.begin() + WirePayloadOffset, length, memory_.begin() + std::ptrdiff_t(address));
         return ERROR_SUCCESS;
     case DeviceOpReadBlock:
-        pendingRead_.reset();
+        pendingRead_[i].reset();
         if (!blockInRange(r, address, length)) return ERROR_GEN_FAILURE;
-        pendingRead_ = PendingRead{QByteArray(reinterpret_cast<const char*>(r.data() + WireHeaderOffset), 7),
-                                   address, length};
+        pendingRead_[i] = PendingRead{
+            QByteArray(reinterpret_cast<const char*>(r.data() + WireHeaderOffset), 7), address, length};
         return ERROR_SUCCESS;
     case DeviceOpParameter:
         std::copy_n(args, 2, lastParameters_);
@@ -151,9 +152,10 @@ std::uint32_t Mouse::getFeature(std::size_t i, std::uint8_t id, std::size_t leng
     };
     if (!offersFeature(interfaces_.at(i), id) || length != ReportLengthForId(id))
         return seen(ERROR_INVALID_PARAMETER);
-    if (!pendingRead_) return seen(ERROR_SUCCESS); // nothing asked for: an empty answer
-    const PendingRead read = *pendingRead_;
-    pendingRead_.reset();
+    std::optional<PendingRead>& pending = pendingRead_.at(i);
+    if (!pending) return seen(ERROR_SUCCESS); // nothing asked for: an empty answer
+    const PendingRead read = *pending;
+    pending.reset();
     if (WirePayloadOffset + read.length > length) return seen(ERROR_GEN_FAILURE);
     std::copy(read.header.begin(), read.header.end(), out.begin() + WireHeaderOffset);
     std::copy_n(memory_.begin() + std::ptrdiff_t(read.address), read.length, out.begin() + WirePayloadOffset);

@@ -64,14 +64,16 @@ private:
         std::size_t length;
     };
     void keep(bool set, std::span<const std::uint8_t> report);
-    std::uint32_t runCommand(std::span<const std::uint8_t> report);
+    std::uint32_t runCommand(std::size_t i, std::span<const std::uint8_t> report);
     bool offersFeature(const Interface& i, std::uint8_t id) const;
     bool blockInRange(std::span<const std::uint8_t> report, std::size_t& address, std::size_t& length) const;
 
     std::vector<Interface> interfaces_;
     std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(MemorySize, 0);
     bool plugged_ = true;
-    std::optional<PendingRead> pendingRead_;
+    // Per interface: a read is answered on the interface that was asked, so a device link that
+    // sets and gets on every vendor interface in turn gets the answer from each.
+    std::vector<std::optional<PendingRead>> pendingRead_;
 
     // The state the other ops leave in the mouse.
     std::uint8_t lastParameters_[2] = {0, 0};

@@ -74,7 +74,7 @@ Mouse::Mouse(const MouseOptions& options) : maxFeatureLength_(options.maxFeature
     const QByteArray vendor = vendorDescriptor(options.maxFeatureLength);
     for (int k = 0; k < options.vendorInterfaces; ++k)
         interfaces_.push_back(make(2 + k, vendor, true));
-    pendingReads_.resize(interfaces_.size());
+    pendingRead_.resize(interfaces_.size());
 }
 
 std::optional<std::size_t> Mouse::interfaceByPath(const QString& path) const {
@@ -119,9 +119,9 @@ std::uint32_t Mouse::runCommand(std::size_t i, std::span<const std::uint8_t> r) 
         std::copy_n(r.begin() + WirePayloadOffset, length, memory_.begin() + std::ptrdiff_t(address));
         return ERROR_SUCCESS;
     case DeviceOpReadBlock:
-        pendingReads_[i].reset();
+        pendingRead_[i].reset();
         if (!blockInRange(r, address, length)) return ERROR_GEN_FAILURE;
-        pendingReads_[i] = PendingRead{
+        pendingRead_[i] = PendingRead{
             QByteArray(reinterpret_cast<const char*>(r.data() + WireHeaderOffset), 7), address, length};
         return ERROR_SUCCESS;
     case DeviceOpParameter:
@@ -152,7 +152,7 @@ std::uint32_t Mouse::getFeature(std::size_t i, std::uint8_t id, std::size_t leng
     };
     if (!offersFeature(interfaces_.at(i), id) || length != ReportLengthForId(id))
         return seen(ERROR_INVALID_PARAMETER);
-    std::optional<PendingRead>& pending = pendingReads_[i];
+    std::optional<PendingRead>& pending = pendingRead_.at(i);
     if (!pending) return seen(ERROR_SUCCESS); // nothing asked for: an empty answer
     const PendingRead read = *pending;
     pending.reset();

@@ -71,8 +71,9 @@ private:
     std::vector<Interface> interfaces_;
     std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(MemorySize, 0);
     bool plugged_ = true;
-    // Per interface: a read is answered by the next get on the interface that asked for it.
-    std::vector<std::optional<PendingRead>> pendingReads_;
+    // Per interface: a read is answered on the interface that was asked, so a device link that
+    // sets and gets on every vendor interface in turn gets the answer from each.
+    std::vector<std::optional<PendingRead>> pendingRead_;
 
     // The state the other ops leave in the mouse.
     std::uint8_t lastParameters_[2] = {0, 0};

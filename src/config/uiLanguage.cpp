@@ -3,6 +3,7 @@
 #include "config/uiLanguage_ids.h"
 #include "platform/fs.h"
 #include "platform/locale.h"
+#include "skin/SkinStyle.h"
 #include "skin/SkinText.h"
 
 #include <QHash>
@@ -243,6 +244,9 @@ void TuiLanguage::SelectByName(const QString& id) {
 void TuiLanguage::SetLang(const QString& id) {
     SelectByName(id);
     FLanguageName = id;
+    // Taiwan and Hong Kong read Traditional Chinese glyph shapes.
+    skin::useTraditionalChineseGlyphs(id.compare(QLatin1String("0404"), Qt::CaseInsensitive) == 0 ||
+                                      id.compare(QLatin1String("0C04"), Qt::CaseInsensitive) == 0);
     for (QWidget* window : RegisteredWindows())
         TranslateWindow(window);
 }

@@ -57,7 +57,9 @@ bool createFolder(const QString& path) {
 
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes, QString* error) {
     const QByteArray native = QFile::encodeName(localPath(path));
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe placed where a file is expected must not hang the reader; it is
+    // refused below as not a regular file. (The flag means nothing for regular files.)
+    int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         setError(error, errnoText("cannot open", path));
         return std::nullopt;

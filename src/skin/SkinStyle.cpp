@@ -1,5 +1,7 @@
 #include "skin/SkinStyle.h"
 
+#include <atomic>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,9 +73,18 @@ Registry& registry() {
 
 } // namespace
 
+namespace {
+std::atomic<bool> traditionalGlyphs{false};
+}
+
+void useTraditionalChineseGlyphs(bool traditional) {
+    traditionalGlyphs = traditional;
+}
+
 QFont skinFont(int pixelSize, bool bold) {
     QFont font;
-    font.setFamilies({QString::fromLatin1(kTextFontFamily), QString::fromLatin1(kCjkFallbackFontFamily)});
+    font.setFamilies({QString::fromLatin1(kTextFontFamily),
+                      QString::fromLatin1(traditionalGlyphs ? kTraditionalCjkFontFamily : kCjkFallbackFontFamily)});
     font.setPixelSize(pixelSize > 0 ? pixelSize : 12);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);

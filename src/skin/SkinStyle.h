@@ -9,9 +9,15 @@
 namespace skin {
 
 // Latin texts use the first family; characters it lacks (Chinese) come from the CJK fallback
-// (Debian package fonts-noto-cjk).
+// (Debian package fonts-noto-cjk). Traditional Chinese takes the family drawn with its own
+// glyph shapes.
 inline constexpr char kTextFontFamily[] = "DejaVu Sans";
 inline constexpr char kCjkFallbackFontFamily[] = "Noto Sans CJK SC";
+inline constexpr char kTraditionalCjkFontFamily[] = "Noto Sans CJK TC";
+
+// Chooses the CJK family of every font made from now on (looks are re-applied on a language
+// switch); true selects the Traditional Chinese family.
+void useTraditionalChineseGlyphs(bool traditional);
 
 // A font of the skin at a pixel size (window layouts are fixed in pixels).
 QFont skinFont(int pixelSize, bool bold = false);

@@ -1,4 +1,5 @@
 #include "config/uiLanguage.h"
+#include "skin/SkinStyle.h"
 #include "platform/fs.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -198,6 +199,19 @@ TEST_F(LanguageTest, UnknownLanguageKeepsTheCurrentOne) {
     EXPECT_EQ(CurrentLanguageName(), "");
     language.SetLang("EN");
     EXPECT_EQ(Translate("Apply"), "English") << "only \"en\" exactly switches off";
+}
+
+TEST_F(LanguageTest, TraditionalChineseDrawsWithItsOwnGlyphs) {
+    installFile(languageFile({}, {{"0804", {}}, {"0404", {}}}));
+    QWidget window;
+    TuiLanguage language(&window);
+    const auto cjkFamily = [] { return skin::skinFont(12).families().value(1); };
+    language.SetLang("0404");
+    EXPECT_EQ(cjkFamily(), QString(skin::kTraditionalCjkFontFamily));
+    language.SetLang("0804");
+    EXPECT_EQ(cjkFamily(), QString(skin::kCjkFallbackFontFamily));
+    language.SetLang("0409");
+    EXPECT_EQ(cjkFamily(), QString(skin::kCjkFallbackFontFamily));
 }
 
 TEST_F(LanguageTest, MissingOrBrokenFileGivesNoLanguages) {

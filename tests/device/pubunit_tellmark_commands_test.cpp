@@ -196,6 +196,19 @@ TEST(DeviceCommands, PayloadLimitsAreEnforced) {
     EXPECT_EQ(reports[2].id, 5);
 }
 
+// The device link sets and gets each report on every vendor interface of the mouse in turn: a
+// mouse with two of them must answer the read on both, not hand the second an empty answer.
+TEST(DeviceCommands, ReadOverTwoVendorInterfacesGetsTheAnswer) {
+    kxtest::EmulatedMouse mouse(kxtest::Emulator::Options(2));
+    const QByteArray stored = pattern(32, 40);
+    ASSERT_EQ(WriteDeviceBlock(*mouse.hid, bytesOf(stored), 0x0948), 0u);
+    ASSERT_EQ(mouse.emu.dump(0x0948, 32), stored);
+
+    std::array<std::uint8_t, 32> data{};
+    EXPECT_EQ(ReadDeviceBlock(*mouse.hid, data, 0x0948), 0u);
+    EXPECT_THAT(data, ElementsAreArray(bytesOf(stored)));
+}
+
 TEST(DeviceCommands, FailuresAreReturnedAndReadsTouchNothing) {
     kxtest::EmulatedMouse mouse;
     mouse.emu.unplug();

@@ -131,22 +131,6 @@ TEST_F(EmulatorTest, WriteBlockStoresThePayloadAndReadBlockAnswersWithIt) {
     EXPECT_EQ(stored, QByteArray(reinterpret_cast<const char*>(block.data() + 8), 65));
 }
 
-TEST_F(EmulatorTest, EachInterfaceAnswersTheReadItWasAsked) {
-    // The device link asks every matching interface, then gets the answer from every one.
-    kxtest::Emulator emu(env, {2});
-    auto first = openVendor(0);
-    auto second = openVendor(1);
-    ASSERT_TRUE(first && second);
-    ASSERT_EQ(first->setFeature(report(2, {2, 0x40, 0, 1, 0, F, F, 0x5A})), ERROR_SUCCESS);
-    for (Device* d : {first.get(), second.get()})
-        ASSERT_EQ(d->setFeature(report(2, {3, 0x40, 0, 1, 0, F, F})), ERROR_SUCCESS);
-    for (Device* d : {first.get(), second.get()}) {
-        auto answer = report(2, {});
-        EXPECT_EQ(d->getFeature(answer), ERROR_SUCCESS);
-        EXPECT_EQ(answer, report(2, {3, 0x40, 0, 1, 0, F, F, 0x5A}));
-    }
-}
-
 TEST_F(EmulatorTest, FirmwareAndHidLayerRefuseWhatTheyCannotTake) {
     kxtest::Emulator emu(env);
     auto mouse = openVendor();

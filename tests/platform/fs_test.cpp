@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 TEST(JoinPath, TreatsBackslashAsSeparatorAndAvoidsDoubles) {
@@ -58,6 +60,15 @@ TEST(Files, ReadRefusesMissingFoldersAndOversizedFiles) {
     kxtest::writeFile(env.path("big"), QByteArray(101, 'x'));
     EXPECT_FALSE(readWholeFile(env.path("big"), 100));
     EXPECT_TRUE(readWholeFile(env.path("big"), 101));
+}
+
+TEST(Files, ReadRefusesANamedPipeWithoutWaitingForAWriter) {
+    kxtest::TempEnv env;
+    const QByteArray fifo = QFile::encodeName(env.path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(readWholeFile(env.path("pipe"), 100, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(Files, ReplaceFailsInMissingFolderAndKeepsNothing) {

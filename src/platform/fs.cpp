@@ -130,6 +130,11 @@ QString localPath(const QString& stored) {
     return path;
 }
 
+QString withTrailingSeparator(const QString& folder) {
+    if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))) return folder;
+    return folder + QLatin1Char('\\');
+}
+
 QString joinPath(const QString& folder, const QString& name) {
     QString left = localPath(folder);
     QString right = localPath(name);

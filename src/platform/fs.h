@@ -28,6 +28,10 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
 // Turns a stored path (which may use "\" as a separator) into a local one.
 QString localPath(const QString& stored);
 
+// A stored folder with a separator at its end: "\" is appended unless it already ends in "\"
+// or "/" (stored folders are joined to file names by plain concatenation).
+QString withTrailingSeparator(const QString& folder);
+
 // Joins a folder and a name with exactly one separator; both may use "\" or "/".
 QString joinPath(const QString& folder, const QString& name);
 

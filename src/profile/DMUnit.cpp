@@ -25,15 +25,6 @@ bool inRange(int value, int count) {
     return value >= 0 && value < count;
 }
 
-bool endsWithSeparator(const QString& path) {
-    return path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'));
-}
-
-// The stored folder and file name of a profile as one path ("\" appended to the folder).
-QString profileFile(const QString& folder, const QString& fileName) {
-    return (endsWithSeparator(folder) ? folder : folder + QLatin1Char('\\')) + fileName;
-}
-
 void writeZeroImage(TuiProfile* component, int size) {
     const QByteArray zero(size, '\0');
     component->Write(zero.constData(), size);
@@ -140,7 +131,7 @@ void TDM::LoadGameProfile(int i) {
     const QString folder = ReadFixedText(entry.FilePath);
     // A stored name that is not a plain file name, or one without a folder, never becomes a path.
     const bool fileUsable = !folder.isEmpty() && IsProfileFileName(fileName, true);
-    const QString file = profileFile(folder, fileName);
+    const QString file = platform::withTrailingSeparator(folder) + fileName;
 
     // The folder is made before the component takes it (the component keeps only folders that
     // exist), so that on a first start every file-stored profile gets its folder and its file

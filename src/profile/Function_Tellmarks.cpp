@@ -84,8 +84,7 @@ void ResetProfileFileDialogs() {
 }
 
 QString AddTrailingBackslash(const QString& APath) {
-    if (APath.endsWith(QLatin1Char('\\')) || APath.endsWith(QLatin1Char('/'))) return APath;
-    return APath + QLatin1Char('\\');
+    return platform::withTrailingSeparator(APath);
 }
 
 TProfileFileCheck CheckProfileFileVersion(const QString& AFileName) {

@@ -13,11 +13,6 @@ namespace {
 
 const QChar kBackslash(u'\\');
 
-// A folder that already ends in a separator ("\" or the native "/") keeps it.
-QString withTrailingBackslash(const QString& path) {
-    return path.endsWith(kBackslash) || path.endsWith(QLatin1Char('/')) ? path : path + kBackslash;
-}
-
 // The file name comes from a stored record: it must name a file inside FilePath.
 bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -33,7 +28,7 @@ TuiProfile::~TuiProfile() = default;
 void TuiProfile::SetFilePath(const QString& value) {
     if (value == FFilePath) return;
     if (!platform::folderExists(value)) return;
-    FFilePath = withTrailingBackslash(value);
+    FFilePath = platform::withTrailingSeparator(value);
 }
 
 int TuiProfile::Write(const void* Buffer, int Count) {
@@ -119,7 +114,7 @@ bool TuiProfile::WriteFile(const QString& path) {
 bool TuiProfile::SaveStreamToFile() {
     if (!Continue(OnBeforeSaveToFile)) return false;
     if (FFilePath.isEmpty()) return Fail(QStringLiteral("the profile has no folder"));
-    FFilePath = withTrailingBackslash(FFilePath);
+    FFilePath = platform::withTrailingSeparator(FFilePath);
     if (!isPlainFileName(FFileName)) return Fail(QStringLiteral("\"%1\" is not a file name").arg(FFileName));
     return WriteFile(platform::joinPath(FFilePath, FFileName));
 }

@@ -48,6 +48,9 @@ std::optional<QByteArray> parseHex(const QString& text) {
 // A client that lets this much output pile up unread is dropped.
 constexpr std::size_t MaxOutboxBytes = std::size_t(256) << 20;
 
+// How long the listening socket rests after accept failed for want of descriptors or memory.
+constexpr auto AcceptPause = std::chrono::milliseconds(100);
+
 const char* const Commands = "commands: reports, clear, dump ADDR LEN, input ID HEX, unplug, plug";
 
 } // namespace
@@ -112,12 +115,19 @@ int Server::run() {
     bool running = true;
     std::vector<pollfd> fds;
     while (running) {
+        // A resting listening socket is not watched; the poll wakes when its rest ends.
+        int timeout = -1;
+        const auto now = std::chrono::steady_clock::now();
+        const bool resting = now < acceptResumes_;
+        if (resting)
+            timeout = int(std::chrono::ceil<std::chrono::milliseconds>(acceptResumes_ - now).count());
         fds.clear();
         fds.push_back({signalFd, POLLIN, 0});
-        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({listenFd_, short(resting ? 0 : POLLIN), 0});
         for (const Client& c : clients_)
             fds.push_back({c.fd, short(POLLIN | (c.outbox.empty() ? 0 : POLLOUT)), 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             std::perror("kxmouse-emu: poll");
             break;
@@ -134,7 +144,7 @@ int Server::run() {
             if (c.dead) ::close(c.fd);
             return c.dead;
         });
-        if (fds[1].revents) accept();
+        if (fds[1].revents || (resting && std::chrono::steady_clock::now() >= acceptResumes_)) accept();
     }
     if (signalFd >= 0) ::close(signalFd);
     ::unlink(socketPath_.toLocal8Bit().constData());
@@ -144,7 +154,21 @@ int Server::run() {
 void Server::accept() {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                acceptFailing_ = false;
+                return;
+            }
+            // Out of descriptors or memory: the client waits in the backlog until some are free.
+            if (!acceptFailing_)
+                std::fprintf(stderr, "kxmouse-emu: cannot take a new client (%s); trying again shortly\n",
+                             std::strerror(errno));
+            acceptFailing_ = true;
+            acceptResumes_ = std::chrono::steady_clock::now() + AcceptPause;
+            return;
+        }
+        acceptFailing_ = false;
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {

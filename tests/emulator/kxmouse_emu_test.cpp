@@ -18,8 +18,12 @@
 #include <QProcess>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,6 +31,8 @@
 using namespace platform::hid;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::uint8_t F = CommandHeaderFill;
 
@@ -72,6 +78,63 @@ protected:
 
     kxtest::TempEnv env;
 };
+
+// The processor time a process has used so far, in seconds.
+double cpuSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i)
+        fields >> field; // state ... cmajflt
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Mended: with no file descriptor left for a new client, the emulator used to retry accept at
+// once, forever, at full processor load. It backs off and serves the waiting clients once
+// descriptors are free again.
+TEST_F(EmulatorTest, FailedAcceptBacksOffInsteadOfSpinning) {
+    const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
+    QProcess emu;
+    emu.setChildProcessModifier([] {
+        const rlimit few{8, 8}; // the standard three, the socket, the signal descriptor and 3 clients
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
+    ASSERT_TRUE(emu.waitForStarted());
+    ASSERT_TRUE(kxtest::waitUntil([&] {
+        std::uint32_t error = 0;
+        const int probe = platform::emu::connectTo(socket, error);
+        if (probe >= 0) ::close(probe);
+        return probe >= 0;
+    }));
+
+    std::vector<int> clients;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t error = 0;
+        clients.push_back(platform::emu::connectTo(socket, error));
+        ASSERT_GE(clients.back(), 0);
+    }
+    std::this_thread::sleep_for(200ms); // the emulator has run out of descriptors by now
+    const double before = cpuSeconds(emu.processId());
+    std::this_thread::sleep_for(1500ms);
+    const double used = cpuSeconds(emu.processId()) - before;
+    EXPECT_LT(used, 0.3) << "the emulator kept retrying accept";
+
+    // Once the first clients leave, the last one is served.
+    for (int i = 0; i < 7; ++i)
+        ::close(clients[std::size_t(i)]);
+    std::uint32_t status = 0;
+    const auto reply = platform::emu::request(
+        clients[7], platform::emu::MessageWriter(platform::emu::MsgType::List).message(), status);
+    EXPECT_TRUE(reply.has_value());
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    ::close(clients[7]);
+    emu.terminate();
+    EXPECT_TRUE(emu.waitForFinished(5000));
+}
 
 TEST_F(EmulatorTest, PresentsThePointerAndTheVendorCollection) {
     kxtest::Emulator emu(env);

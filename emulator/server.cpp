@@ -1,10 +1,11 @@
 #include "server.h"
 
+#include "cmdline.h"
+
 #include "platform/emuwire.h"
 #include "platform/errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,29 +30,11 @@ QByteArray reply(std::uint32_t status) {
     return MessageWriter(MsgType::Reply).u32(status).message();
 }
 
-std::optional<std::size_t> parseNumber(const QString& text, std::size_t max) {
-    bool ok = false;
-    const qulonglong v = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                             ? text.mid(2).toULongLong(&ok, 16)
-                             : text.toULongLong(&ok, 10);
-    if (!ok || v > max) return std::nullopt;
-    return std::size_t(v);
-}
-
-std::optional<QByteArray> parseHex(const QString& text) {
-    if (text.size() % 2) return std::nullopt;
-    for (QChar c : text)
-        if (!std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g')) return std::nullopt;
-    return QByteArray::fromHex(text.toLatin1());
-}
-
 // A client that lets this much output pile up unread is dropped.
 constexpr std::size_t MaxOutboxBytes = std::size_t(256) << 20;
 
 // How long the listening socket rests after accept failed for want of descriptors or memory.
 constexpr auto AcceptPause = std::chrono::milliseconds(100);
-
-const char* const Commands = "commands: reports, clear, dump ADDR LEN, input ID HEX, unplug, plug";
 
 } // namespace
 
@@ -303,28 +286,42 @@ void Server::handle(Client& client, const QByteArray& message) {
 
 QByteArray Server::control(const QStringList& words, bool& ok) {
     ok = false;
-    const QString command = words.value(0);
-    if (command == QLatin1String("reports") && words.size() == 1) {
+    QString error;
+    const ControlCommand* found = findControlCommand(words, error);
+    if (!found) return error.toUtf8();
+    const QLatin1String command(found->name);
+    if (command == QLatin1String("reports")) {
         ok = true;
         return mouse_.reportsText().toUtf8();
     }
-    if (command == QLatin1String("clear") && words.size() == 1) {
+    if (command == QLatin1String("clear")) {
         mouse_.clearReports();
         ok = true;
         return {};
     }
-    if (command == QLatin1String("dump") && words.size() == 3) {
-        const auto address = parseNumber(words[1], Mouse::MemorySize - 1);
-        const auto length = parseNumber(words[2], Mouse::MemorySize);
+    if (command == QLatin1String("dump")) {
+        const auto address = parseNumber(QStringLiteral("ADDR"), words[1], 0, Mouse::MemorySize - 1, error);
+        const auto length = address
+                                ? parseNumber(QStringLiteral("LEN"), words[2], 0, Mouse::MemorySize, error)
+                                : std::nullopt;
         if (!address || !length)
-            return QStringLiteral("dump ADDR LEN: the memory has %1 bytes").arg(Mouse::MemorySize).toUtf8();
+            return QStringLiteral("dump: %1; the memory has %2 bytes")
+                .arg(error)
+                .arg(Mouse::MemorySize)
+                .toUtf8();
+        if (*length > Mouse::MemorySize - *address)
+            return QStringLiteral(
+                       "dump: %1 bytes from %2 run past the end of the memory (%3 bytes, 0 to 0xFFFF)")
+                .arg(words[2], words[1])
+                .arg(Mouse::MemorySize)
+                .toUtf8();
         ok = true;
         return mouse_.memory(*address, *length).toHex() + '\n';
     }
-    if (command == QLatin1String("input") && (words.size() == 2 || words.size() == 3)) {
-        const auto id = parseNumber(words[1], 255);
-        const auto data = parseHex(words.value(2));
-        if (!id || *id == 0 || !data) return "input ID HEX: a report id 1-255 and the bytes after it in hex";
+    if (command == QLatin1String("input")) {
+        const auto id = parseNumber(QStringLiteral("ID"), words[1], 1, 255, error);
+        const auto data = id ? parseHex(QStringLiteral("HEX"), words.value(2), error) : std::nullopt;
+        if (!id || !data) return QStringLiteral("input: %1").arg(error).toUtf8();
         if (!mouse_.plugged()) return "the mouse is unplugged";
         QString why;
         const auto report = mouse_.inputReport(std::uint8_t(*id), *data, why);
@@ -334,14 +331,10 @@ QByteArray Server::control(const QStringList& words, bool& ok) {
         ok = true;
         return {};
     }
-    if ((command == QLatin1String("plug") || command == QLatin1String("unplug")) && words.size() == 1) {
-        setPlugged(command == QLatin1String("plug"));
-        ok = true;
-        return {};
-    }
-    return QStringLiteral("unknown command \"%1\"; %2")
-        .arg(words.join(QLatin1Char(' ')), QLatin1String(Commands))
-        .toUtf8();
+    // plug or unplug
+    setPlugged(command == QLatin1String("plug"));
+    ok = true;
+    return {};
 }
 
 void Server::sendInput(std::size_t interface, const QByteArray& report) {

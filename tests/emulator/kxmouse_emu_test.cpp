@@ -290,6 +290,72 @@ TEST_F(EmulatorTest, CommandLineRefusesWhatItCannotDo) {
     EXPECT_EQ(emu.dump(0x40, 2), QByteArray(2, '\0'));
 }
 
+// Mended: numbers that were not numbers and numbers out of range, odd hex, known commands with
+// the wrong number of words, unknown options and options after the command all used to get one
+// vague answer ("unknown command", "--verbose needs a value"), and a dump past the end of the
+// memory answered with fewer bytes than asked for.
+TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
+    kxtest::Emulator emu(env);
+    const QString s = emu.socketPath();
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"ctl", "--socket", s, "dump", "12x", "4"},
+         1,
+         "ADDR \"12x\" is not a number (write it in decimal, or in hex after 0x)"},
+        {{"ctl", "--socket", s, "dump", "0x", "4"}, 1, "ADDR \"0x\" is not a number"},
+        {{"ctl", "--socket", s, "dump", " 1", "4"}, 1, "ADDR \" 1\" is not a number"},
+        {{"ctl", "--socket", s, "dump", "0x10000", "1"}, 1, "ADDR 0x10000 is out of range (0x0 to 0xFFFF)"},
+        {{"ctl", "--socket", s, "dump", "0", "65537"}, 1, "LEN 65537 is out of range (0 to 65536)"},
+        {{"ctl", "--socket", s, "dump", "0", "99999999999999999999999"}, 1, "is out of range"},
+        {{"ctl", "--socket", s, "dump", "0xFFFF", "2"},
+         1,
+         "2 bytes from 0xFFFF run past the end of the memory"},
+        {{"ctl", "--socket", s, "dump", "1"}, 1, "dump takes ADDR LEN; 1 given"},
+        {{"ctl", "--socket", s, "reports", "all"}, 1, "reports takes no arguments; 1 given"},
+        {{"ctl", "--socket", s, "input", "0", "01"}, 1, "ID 0 is out of range (1 to 255)"},
+        {{"ctl", "--socket", s, "input", "0x108", "01"}, 1, "ID 0x108 is out of range (0x1 to 0xFF)"},
+        {{"ctl", "--socket", s, "input", "8", "010"}, 1, "HEX \"010\" has an odd number of hex digits"},
+        {{"ctl", "--socket", s, "input", "8", "0g"}, 1, "'g' is not a hex digit"},
+        {{"ctl", "--socket", s, "reports", "--verbose"},
+         2,
+         "option --verbose comes after the command \"reports\""},
+        {{"ctl", "reports", "--socket", s}, 2, "option --socket comes after the command \"reports\""},
+        {{"ctl", "--verbose", "--socket", s, "reports"}, 2, "unknown option --verbose for ctl"},
+        {{"ctl", "--socket", s}, 2, "ctl needs a command: reports, clear, dump ADDR LEN"},
+        {{"serve", "--socket", s, "--verbose"}, 2, "unknown option --verbose for serve"},
+        {{"serve", "--interfaces", "two", "--socket", s}, 2, "--interfaces \"two\" is not a number"},
+        {{"serve", "--interfaces", "9", "--socket", s}, 2, "--interfaces 9 is out of range (1 to 8)"},
+        {{"serve", "--socket"}, 2, "--socket needs a value"},
+        {{"reports"}, 2, "reports is a control command: kxmouse-emu ctl --socket PATH reports"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        int exitCode = -1;
+        const QString out = run(c.args, &exitCode);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.says))) << out.toStdString();
+    }
+    // What is in range is taken in either form, up to the last byte.
+    EXPECT_EQ(run({"ctl", "--socket", s, "dump", "0xfffe", "2"}), "0000\n");
+    EXPECT_EQ(run({"ctl", "--socket", s, "dump", "65535", "0x1"}), "00\n");
+}
+
+// Mended: serve used to say nothing, so whoever started it by hand could not tell where it was.
+TEST_F(EmulatorTest, ServeSaysWhereItListens) {
+    const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
+    QProcess emu;
+    emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
+    ASSERT_TRUE(emu.waitForReadyRead(10000));
+    EXPECT_EQ(QString::fromUtf8(emu.readLine()),
+              QStringLiteral("kxmouse-emu: listening on %1 (KX_MOUSE_EMULATOR=%1)\n").arg(socket));
+    emu.terminate();
+    EXPECT_TRUE(emu.waitForFinished(5000));
+}
+
 TEST_F(EmulatorTest, TakesOverAStaleSocketButNoOtherFile) {
     const QString path = env.runtimeDir() + "/kxmouse-emu.sock";
     {

@@ -62,7 +62,7 @@ int serve(const QStringList& args) {
             if (value.isEmpty()) return usage(QStringLiteral("--hardware-id needs an id"));
             options.hardwareIds << value;
         } else {
-            const auto n = emu::parseNumber(arg, value, 16, 4096, error);
+            const auto n = emu::parseNumber(arg, value, 0, 65536, error);
             if (!n) return usage(error);
             if (!QList<std::size_t>{16, 64, 1024, 2048, 4096}.contains(*n))
                 return usage(

@@ -330,6 +330,10 @@ TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
         {{"serve", "--interfaces", "two", "--socket", s}, 2, "--interfaces \"two\" is not a number"},
         {{"serve", "--interfaces", "9", "--socket", s}, 2, "--interfaces 9 is out of range (1 to 8)"},
         {{"serve", "--socket"}, 2, "--socket needs a value"},
+        {{"serve", "--socket", s, "--max-feature", "8"},
+         2,
+         "--max-feature takes 16, 64, 1024, 2048 or 4096, not 8"},
+        {{"serve", "--socket", s, "--max-feature", "0x40k"}, 2, "--max-feature \"0x40k\" is not a number"},
         {{"reports"}, 2, "reports is a control command: kxmouse-emu ctl --socket PATH reports"},
     };
     for (const Case& c : cases) {

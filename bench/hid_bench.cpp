@@ -1,5 +1,6 @@
-// The device link through the mouse emulator: what one feature report costs (find the
-// interface, open it, set or get, close), and how often an idle input reader wakes up.
+// The device link through the mouse emulator: what one write (a set) and one read (a set of the
+// request and a get of the answer) cost, each finding and opening the interface anew, and how
+// often an idle input reader wakes up.
 
 #include "device/pubunit_tellmark_protocol.h"
 #include "device/uiHIDData.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -33,32 +35,60 @@ struct Bench {
     kxtest::Emulator emu{env};
 };
 
-void BM_FeatureReportRoundTrip(benchmark::State& state) {
-    Bench b;
-    TuiHIDData hid;
+// A feature report the way the device commands make them: id 2, 16 bytes, a command header
+// (operation, address, length, fill) and its payload.
+std::unique_ptr<THIDDataParam> command(std::uint8_t op, std::uint16_t address,
+                                       std::initializer_list<std::uint8_t> payload, std::uint8_t length) {
     auto p = std::make_unique<THIDDataParam>();
     p->UsageAndPage = HidUsageAndPage;
     p->Data.ReportID = 2;
     p->Data.DATASIZE = 16;
-    const bool get = state.range(0) == 1;
-    if (get) {
-        // The mouse answers a read of 8 bytes at 0x48.
-        const std::uint8_t read[] = {DeviceOpReadBlock, 0x48, 0, 8, 0, CommandHeaderFill, CommandHeaderFill};
-        std::copy(std::begin(read), std::end(read), p->Data.DATAReally);
-    } else {
-        // A one-byte write at 0x40, as an Apply makes them.
-        const std::uint8_t write[] = {DeviceOpWriteBlock, 0x40, 0, 1, 0, CommandHeaderFill,
-                                      CommandHeaderFill,  1};
-        std::copy(std::begin(write), std::end(write), p->Data.DATAReally);
-    }
+    const std::uint8_t header[] = {op, std::uint8_t(address), std::uint8_t(address >> 8), length,
+                                   0,  CommandHeaderFill,     CommandHeaderFill};
+    std::copy(std::begin(header), std::end(header), p->Data.DATAReally);
+    std::copy(payload.begin(), payload.end(), p->Data.DATAReally + sizeof header);
+    return p;
+}
+
+// One write: a one-byte write at 0x40, as an Apply makes them (one set).
+void BM_FeatureReportWrite(benchmark::State& state) {
+    Bench b;
+    TuiHIDData hid;
+    const auto write = command(DeviceOpWriteBlock, 0x40, {1}, 1);
     for (auto _ : state) {
-        const std::uint32_t r = get ? hid.HidFindAndGetFeatureReport(*p) : hid.HidFindAndSetFeatureReport(*p);
-        if (r != ERROR_SUCCESS) state.SkipWithError("the report did not go through");
+        const std::uint32_t r = hid.HidFindAndSetFeatureReport(*write);
+        if (r != ERROR_SUCCESS) state.SkipWithError("the write did not go through");
         benchmark::DoNotOptimize(r);
     }
-    state.SetLabel(get ? "get" : "set");
 }
-BENCHMARK(BM_FeatureReportRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeatureReportWrite)->Unit(benchmark::kMicrosecond);
+
+// One read of 8 bytes at 0x48: the request (a set) and the mouse's answer (a get), checked, so
+// the get carries a real answer rather than an empty one with nothing asked for.
+void BM_FeatureReportRead(benchmark::State& state) {
+    Bench b;
+    TuiHIDData hid;
+    const std::initializer_list<std::uint8_t> stored = {1, 2, 3, 4, 5, 6, 7, 8};
+    if (hid.HidFindAndSetFeatureReport(*command(DeviceOpWriteBlock, 0x48, stored, 8)) != ERROR_SUCCESS) {
+        state.SkipWithError("the mouse did not take the bytes to read");
+        return;
+    }
+    const auto request = command(DeviceOpReadBlock, 0x48, {}, 8);
+    const auto answer = std::make_unique<THIDDataParam>();
+    for (auto _ : state) {
+        std::uint32_t r = hid.HidFindAndSetFeatureReport(*request);
+        if (r == ERROR_SUCCESS) {
+            *answer = *command(0, 0, {}, 0); // id 2, 16 bytes, nothing in it
+            r = hid.HidFindAndGetFeatureReport(*answer);
+        }
+        if (r != ERROR_SUCCESS || answer->Data.DATAReally[0] != DeviceOpReadBlock ||
+            !std::equal(stored.begin(), stored.end(), answer->Data.DATAReally + 7)) {
+            state.SkipWithError("the mouse did not answer the read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FeatureReportRead)->Unit(benchmark::kMicrosecond);
 
 // Context switches of every thread of this process but the calling one.
 long otherThreadSwitches() {

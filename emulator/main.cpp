@@ -3,11 +3,13 @@
 //   kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN]
 //   kxmouse-emu ctl --socket PATH reports|clear|dump ADDR LEN|input ID HEX|unplug|plug
 
+#include "cmdline.h"
 #include "mouse.h"
 #include "server.h"
 
 #include "platform/emuwire.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QStringList>
@@ -23,9 +25,11 @@ const char* const Usage =
     "  kxmouse-emu ctl --socket PATH reports        every feature report since start or the last clear:\n"
     "                                               set|get <report id> <length> <hex of the whole report>\n"
     "  kxmouse-emu ctl --socket PATH clear\n"
-    "  kxmouse-emu ctl --socket PATH dump ADDR LEN  hex of the device memory\n"
+    "  kxmouse-emu ctl --socket PATH dump ADDR LEN  hex of the device memory (65536 bytes)\n"
     "  kxmouse-emu ctl --socket PATH input ID HEX   send input report ID with these bytes after the id\n"
-    "  kxmouse-emu ctl --socket PATH unplug|plug\n";
+    "  kxmouse-emu ctl --socket PATH unplug|plug\n"
+    "  Options come before the command's words. Numbers are decimal or hex after 0x (0x1A0);\n"
+    "  HEX is two hex digits per byte (0a0b0c).\n";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty()) std::fprintf(stderr, "kxmouse-emu: %s\n", qPrintable(problem));
@@ -33,29 +37,37 @@ int usage(const QString& problem = {}) {
     return 2;
 }
 
+bool isOption(const QString& word) {
+    return word.startsWith(QLatin1String("--"));
+}
+
 int serve(const QStringList& args) {
+    static const QStringList Options{"--socket", "--interfaces", "--hardware-id", "--max-feature"};
     QString socket;
     emu::MouseOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
+        if (!isOption(arg)) return usage(QStringLiteral("serve takes options only, not \"%1\"").arg(arg));
+        if (!Options.contains(arg)) return usage(QStringLiteral("unknown option %1 for serve").arg(arg));
         if (i + 1 >= args.size()) return usage(QStringLiteral("%1 needs a value").arg(arg));
         const QString value = args[++i];
+        QString error;
         if (arg == QLatin1String("--socket")) {
             socket = value;
         } else if (arg == QLatin1String("--interfaces")) {
-            bool ok = false;
-            options.vendorInterfaces = value.toInt(&ok);
-            if (!ok || options.vendorInterfaces < 1 || options.vendorInterfaces > 8)
-                return usage(QStringLiteral("--interfaces takes 1 to 8"));
+            const auto n = emu::parseNumber(arg, value, 1, 8, error);
+            if (!n) return usage(error);
+            options.vendorInterfaces = int(*n);
         } else if (arg == QLatin1String("--hardware-id")) {
             if (value.isEmpty()) return usage(QStringLiteral("--hardware-id needs an id"));
             options.hardwareIds << value;
-        } else if (arg == QLatin1String("--max-feature")) {
-            options.maxFeatureLength = value.toUInt();
-            if (!QList<std::size_t>{16, 64, 1024, 2048, 4096}.contains(options.maxFeatureLength))
-                return usage(QStringLiteral("--max-feature takes 16, 64, 1024, 2048 or 4096"));
         } else {
-            return usage(QStringLiteral("unknown option %1").arg(arg));
+            const auto n = emu::parseNumber(arg, value, 0, 65536, error);
+            if (!n) return usage(error);
+            if (!QList<std::size_t>{16, 64, 1024, 2048, 4096}.contains(*n))
+                return usage(
+                    QStringLiteral("--max-feature takes 16, 64, 1024, 2048 or 4096, not %1").arg(value));
+            options.maxFeatureLength = *n;
         }
     }
     if (socket.isEmpty()) return usage(QStringLiteral("serve needs --socket PATH"));
@@ -67,18 +79,44 @@ int serve(const QStringList& args) {
         std::fprintf(stderr, "kxmouse-emu: %s\n", qPrintable(error));
         return 1;
     }
+    std::printf("kxmouse-emu: listening on %s (KX_MOUSE_EMULATOR=%s)\n", qPrintable(socket),
+                qPrintable(socket));
+    std::fflush(stdout);
     return server.run();
 }
 
 int ctl(const QStringList& args) {
-    if (args.size() < 3 || args[0] != QLatin1String("--socket"))
-        return usage(QStringLiteral("ctl needs --socket PATH and a command"));
+    QString socket;
+    qsizetype i = 0;
+    for (; i < args.size() && isOption(args[i]); ++i) {
+        if (args[i] != QLatin1String("--socket"))
+            return usage(QStringLiteral("unknown option %1 for ctl").arg(args[i]));
+        if (i + 1 >= args.size()) return usage(QStringLiteral("--socket needs a value"));
+        socket = args[++i];
+    }
+    const QStringList words = args.mid(i);
+    const auto late = std::find_if(words.begin(), words.end(), isOption);
+    if (late != words.end())
+        return usage(QStringLiteral("option %1 comes after the command \"%2\"; options go before it")
+                         .arg(*late, words.first()));
+    if (socket.isEmpty()) return usage(QStringLiteral("ctl needs --socket PATH"));
+    if (words.isEmpty())
+        return usage(QStringLiteral("ctl needs a command: %1").arg(emu::controlCommandList()));
     QString output;
-    const bool ok = platform::emu::control(args[1], args.mid(2), output);
+    const bool ok = platform::emu::control(socket, words, output);
     const QByteArray text = output.toUtf8();
     std::fwrite(text.constData(), 1, std::size_t(text.size()), ok ? stdout : stderr);
     if (!ok && !text.endsWith('\n')) std::fputc('\n', stderr);
     return ok ? 0 : 1;
+}
+
+// What to say about a first word that is neither serve nor ctl.
+QString unknownCommand(const QString& command) {
+    if (isOption(command))
+        return QStringLiteral("option %1 comes before the command; write serve or ctl first").arg(command);
+    if (emu::isControlCommand(command))
+        return QStringLiteral("%1 is a control command: kxmouse-emu ctl --socket PATH %1").arg(command);
+    return QStringLiteral("unknown command %1 (serve or ctl)").arg(command);
 }
 
 } // namespace
@@ -94,5 +132,5 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    return usage(command.isEmpty() ? QString() : QStringLiteral("unknown command %1").arg(command));
+    return usage(command.isEmpty() ? QString() : unknownCommand(command));
 }

@@ -1,10 +1,11 @@
 #include "server.h"
 
+#include "cmdline.h"
+
 #include "platform/emuwire.h"
 #include "platform/errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,26 +30,11 @@ QByteArray reply(std::uint32_t status) {
     return MessageWriter(MsgType::Reply).u32(status).message();
 }
 
-std::optional<std::size_t> parseNumber(const QString& text, std::size_t max) {
-    bool ok = false;
-    const qulonglong v = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                             ? text.mid(2).toULongLong(&ok, 16)
-                             : text.toULongLong(&ok, 10);
-    if (!ok || v > max) return std::nullopt;
-    return std::size_t(v);
-}
-
-std::optional<QByteArray> parseHex(const QString& text) {
-    if (text.size() % 2) return std::nullopt;
-    for (QChar c : text)
-        if (!std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g')) return std::nullopt;
-    return QByteArray::fromHex(text.toLatin1());
-}
-
 // A client that lets this much output pile up unread is dropped.
 constexpr std::size_t MaxOutboxBytes = std::size_t(256) << 20;
 
-const char* const Commands = "commands: reports, clear, dump ADDR LEN, input ID HEX, unplug, plug";
+// How long the listening socket rests after accept failed for want of descriptors or memory.
+constexpr auto AcceptPause = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -112,12 +98,19 @@ int Server::run() {
     bool running = true;
     std::vector<pollfd> fds;
     while (running) {
+        // A resting listening socket is not watched; the poll wakes when its rest ends.
+        int timeout = -1;
+        const auto now = std::chrono::steady_clock::now();
+        const bool resting = now < acceptResumes_;
+        if (resting)
+            timeout = int(std::chrono::ceil<std::chrono::milliseconds>(acceptResumes_ - now).count());
         fds.clear();
         fds.push_back({signalFd, POLLIN, 0});
-        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({listenFd_, short(resting ? 0 : POLLIN), 0});
         for (const Client& c : clients_)
             fds.push_back({c.fd, short(POLLIN | (c.outbox.empty() ? 0 : POLLOUT)), 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             std::perror("kxmouse-emu: poll");
             break;
@@ -134,7 +127,7 @@ int Server::run() {
             if (c.dead) ::close(c.fd);
             return c.dead;
         });
-        if (fds[1].revents) accept();
+        if (fds[1].revents || (resting && std::chrono::steady_clock::now() >= acceptResumes_)) accept();
     }
     if (signalFd >= 0) ::close(signalFd);
     ::unlink(socketPath_.toLocal8Bit().constData());
@@ -144,7 +137,21 @@ int Server::run() {
 void Server::accept() {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                acceptFailing_ = false;
+                return;
+            }
+            // Out of descriptors or memory: the client waits in the backlog until some are free.
+            if (!acceptFailing_)
+                std::fprintf(stderr, "kxmouse-emu: cannot take a new client (%s); trying again shortly\n",
+                             std::strerror(errno));
+            acceptFailing_ = true;
+            acceptResumes_ = std::chrono::steady_clock::now() + AcceptPause;
+            return;
+        }
+        acceptFailing_ = false;
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
@@ -279,28 +286,42 @@ void Server::handle(Client& client, const QByteArray& message) {
 
 QByteArray Server::control(const QStringList& words, bool& ok) {
     ok = false;
-    const QString command = words.value(0);
-    if (command == QLatin1String("reports") && words.size() == 1) {
+    QString error;
+    const ControlCommand* found = findControlCommand(words, error);
+    if (!found) return error.toUtf8();
+    const QLatin1String command(found->name);
+    if (command == QLatin1String("reports")) {
         ok = true;
         return mouse_.reportsText().toUtf8();
     }
-    if (command == QLatin1String("clear") && words.size() == 1) {
+    if (command == QLatin1String("clear")) {
         mouse_.clearReports();
         ok = true;
         return {};
     }
-    if (command == QLatin1String("dump") && words.size() == 3) {
-        const auto address = parseNumber(words[1], Mouse::MemorySize - 1);
-        const auto length = parseNumber(words[2], Mouse::MemorySize);
+    if (command == QLatin1String("dump")) {
+        const auto address = parseNumber(QStringLiteral("ADDR"), words[1], 0, Mouse::MemorySize - 1, error);
+        const auto length = address
+                                ? parseNumber(QStringLiteral("LEN"), words[2], 0, Mouse::MemorySize, error)
+                                : std::nullopt;
         if (!address || !length)
-            return QStringLiteral("dump ADDR LEN: the memory has %1 bytes").arg(Mouse::MemorySize).toUtf8();
+            return QStringLiteral("dump: %1; the memory has %2 bytes")
+                .arg(error)
+                .arg(Mouse::MemorySize)
+                .toUtf8();
+        if (*length > Mouse::MemorySize - *address)
+            return QStringLiteral(
+                       "dump: %1 bytes from %2 run past the end of the memory (%3 bytes, 0 to 0xFFFF)")
+                .arg(words[2], words[1])
+                .arg(Mouse::MemorySize)
+                .toUtf8();
         ok = true;
         return mouse_.memory(*address, *length).toHex() + '\n';
     }
-    if (command == QLatin1String("input") && (words.size() == 2 || words.size() == 3)) {
-        const auto id = parseNumber(words[1], 255);
-        const auto data = parseHex(words.value(2));
-        if (!id || *id == 0 || !data) return "input ID HEX: a report id 1-255 and the bytes after it in hex";
+    if (command == QLatin1String("input")) {
+        const auto id = parseNumber(QStringLiteral("ID"), words[1], 1, 255, error);
+        const auto data = id ? parseHex(QStringLiteral("HEX"), words.value(2), error) : std::nullopt;
+        if (!id || !data) return QStringLiteral("input: %1").arg(error).toUtf8();
         if (!mouse_.plugged()) return "the mouse is unplugged";
         QString why;
         const auto report = mouse_.inputReport(std::uint8_t(*id), *data, why);
@@ -310,14 +331,10 @@ QByteArray Server::control(const QStringList& words, bool& ok) {
         ok = true;
         return {};
     }
-    if ((command == QLatin1String("plug") || command == QLatin1String("unplug")) && words.size() == 1) {
-        setPlugged(command == QLatin1String("plug"));
-        ok = true;
-        return {};
-    }
-    return QStringLiteral("unknown command \"%1\"; %2")
-        .arg(words.join(QLatin1Char(' ')), QLatin1String(Commands))
-        .toUtf8();
+    // plug or unplug
+    setPlugged(command == QLatin1String("plug"));
+    ok = true;
+    return {};
 }
 
 void Server::sendInput(std::size_t interface, const QByteArray& report) {

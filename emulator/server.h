@@ -2,6 +2,7 @@
 // The emulator's socket: accepts any number of clients (the programs, tests, `kxmouse-emu ctl`)
 // and serves the requests of platform/emuwire.h from one poll loop, never blocking on a client.
 
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -31,6 +32,8 @@ private:
         std::size_t outboxBytes = 0;
     };
 
+    // Takes every waiting client; when accept fails for want of descriptors or memory, the
+    // listening socket rests for AcceptPause instead of being retried at once.
     void accept();
     void serve(Client& client);
     void handle(Client& client, const QByteArray& message);
@@ -44,6 +47,8 @@ private:
     Mouse& mouse_;
     QString socketPath_;
     int listenFd_ = -1;
+    std::chrono::steady_clock::time_point acceptResumes_{}; // the listening socket rests until then
+    bool acceptFailing_ = false;                            // said once per run of failures
     std::vector<Client> clients_;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the suite needs to build, test and run.
-# Idempotent: when everything is present it prints nothing and exits 0.
+# Idempotent: when everything is present it prints nothing and exits 0. Not as root, it runs
+# apt-get through sudo; apt-get's own progress shows, as the first install downloads ~150 MB.
 set -euo pipefail
 
 packages=(
@@ -20,8 +21,19 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Cannot install them: this is not root and sudo is not installed." >&2
+    echo "As root, run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Not root: running apt-get through sudo (it may ask for your password)."
+  as_root=(sudo)
+fi
+# sudo clears the environment; env passes the one variable apt needs through it.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+if ! "${apt[@]}" update || ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
+  echo "Installing failed${as_root:+ (through sudo)}; as root, run: apt-get install ${missing[*]}" >&2
+  exit 1
+fi

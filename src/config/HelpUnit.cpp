@@ -49,8 +49,10 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
     connect(ImageMain, &skin::Picture::clicked, this, &THelpForm::ImageMainClick);
 
     // Left column (20 pixels from the left, 260 wide) and right column, between 200 pixels
-    // below the picture's top and 170 above its bottom.
-    const int left = 20, leftWidth = 260, right = 300, rightWidth = 252;
+    // below the picture's top and 170 above its bottom. The right column ends 8 pixels inside
+    // its box in the background picture (x 288 to 552), as the left column starts 8 pixels
+    // inside its own, so no text runs up to a box's border.
+    const int left = 20, leftWidth = 260, right = 300, rightWidth = 244;
     const int topTitle = 214, bottomTitle = 334, line = 22;
     const char* title = "labelTitleRed";
     const char* text = "labelstyle";
@@ -59,7 +61,7 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
         addLabel("LabelProductTitle", "Product Info", title, 14, {left, topTitle, leftWidth, 24});
     LabelName = addLabel("LabelName", "Name: KORBANIX", text, 13, {left, topTitle + 30, leftWidth, 20});
     LabelModel = addLabel("LabelModel", HelpModelLine, text, 13, {left, topTitle + 30 + line, leftWidth, 20});
-    LabelClass = addLabel("LabelClass", "Class:Wired optical gaming mouse", text, 13,
+    LabelClass = addLabel("LabelClass", "Class: Wired optical gaming mouse", text, 13,
                           {left, topTitle + 30 + 2 * line, leftWidth, 20});
 
     LabelVersionTitle =
@@ -71,14 +73,14 @@ THelpForm::THelpForm(QWidget* parent) : skin::FramelessWindow(574, 638, parent) 
 
     LabelHelpTitle = addLabel("LabelHelpTitle", "Help Info", title, 14, {right, topTitle, rightWidth, 24});
     const int row1 = topTitle + 30, row2 = topTitle + 30 + 30;
-    const int buttonX = right + 50, afterButton = right + 50 + 39 + 8;
-    LabelHelp = addLabel("LabelHelp", "Help:", text, 13, {right, row1, 48, 20});
+    const int buttonX = right + 44, afterButton = buttonX + 39 + 6;
+    LabelHelp = addLabel("LabelHelp", "Help:", text, 13, {right, row1, buttonX - right - 2, 20});
     bsbtnopen1 = addOpenButton("bsbtnopen1", {buttonX, row1, 39, 20});
     connect(bsbtnopen1, &QAbstractButton::clicked, this, &THelpForm::bsbtnopen1Click);
     LabelUserManual = addLabel("LabelUserManual", "user manual", text, 13,
                                {afterButton, row1, right + rightWidth - afterButton, 20});
 
-    LabelWeb = addLabel("LabelWeb", "Web:", text, 13, {right, row2, 48, 20});
+    LabelWeb = addLabel("LabelWeb", "Web:", text, 13, {right, row2, buttonX - right - 2, 20});
     bsbtnweb = addOpenButton("bsbtnweb", {buttonX, row2, 39, 20});
     connect(bsbtnweb, &QAbstractButton::clicked, this, &THelpForm::bsbtnwebClick);
     lblwebsite = addLabel("lblwebsite", HelpWebAddressShown, text, 13,

@@ -138,6 +138,8 @@ void TuiHidDeviceReadThread::Dispatch() {
     if (FHIDData->OnData)
         FHIDData->OnData(FDeviceID, FDevicePath, FReport[0], FReport.data() + 1,
                          std::uint16_t(NumBytesRead - 1));
+    // A handler of OnData may have stopped the readers; a stop is final, even for this report.
+    if (FStop->IsStopped()) return;
     if (FHIDData->OnParsedData)
         FHIDData->OnParsedData(FDeviceID, FDevicePath, FReport[0], GetButtonUsageChange());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -162,13 +163,17 @@ std::optional<QByteArray> receiveMessage(int fd, int timeoutMs, std::uint32_t& e
 }
 
 std::optional<MessageReader> request(int fd, const QByteArray& message, std::uint32_t& status,
-                                     const std::function<void(const QByteArray&)>& other) {
+                                     const std::function<void(const QByteArray&)>& other, int timeoutMs) {
     if (!sendMessage(fd, message)) {
         status = ERROR_DEVICE_NOT_CONNECTED;
         return std::nullopt;
     }
+    timeoutMs = std::max(timeoutMs, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        auto answer = receiveMessage(fd, ReplyTimeoutMs, status);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        auto answer = receiveMessage(fd, int(std::max<std::int64_t>(0, left.count())), status);
         if (!answer) return std::nullopt;
         MessageReader reader(*answer);
         if (reader.type() != MsgType::Reply) {

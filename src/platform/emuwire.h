@@ -94,11 +94,12 @@ bool sendMessage(int fd, const QByteArray& message, bool dontWait = false);
 // Waits up to timeoutMs (-1: no limit) for one message. nullopt on end, error or timeout, with
 // the Windows error code (ERROR_DEVICE_NOT_CONNECTED when the peer closed).
 std::optional<QByteArray> receiveMessage(int fd, int timeoutMs, std::uint32_t& error);
-// Sends a request and waits for its Reply, handing every other message that arrives meanwhile to
-// other. nullopt with error set when no reply came; otherwise a reader placed after the status,
-// with the status in status.
+// Sends a request and waits up to timeoutMs in all for its Reply, handing every other message that
+// arrives meanwhile to other (they do not extend the wait). nullopt with error set when no reply
+// came; otherwise a reader placed after the status, with the status in status.
 std::optional<MessageReader> request(int fd, const QByteArray& message, std::uint32_t& status,
-                                     const std::function<void(const QByteArray&)>& other = {});
+                                     const std::function<void(const QByteArray&)>& other = {},
+                                     int timeoutMs = ReplyTimeoutMs);
 
 // One control command (the words of `kxmouse-emu ctl`): true with the output on success, false
 // with the error text.

@@ -3,6 +3,7 @@
 #include "device/pubunit_tellmark_otherconfig.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
+#include "skin/SkinArt.h"
 #include "support/GuiApp.h"
 #include "support/LanguageImage.h"
 #include "support/Screenshot.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -203,6 +205,64 @@ TEST_F(HelpWindow, BoxesLieBetweenBannerAndFooter) {
         EXPECT_EQ(help.bsbtnopen1->cursor().shape(), Qt::PointingHandCursor);
     });
     ShowHelpDialog(nullptr, {});
+}
+
+// Mended: "Class:" was written without the blank every other "Label: value" row has.
+TEST_F(HelpWindow, EveryProductRowHasABlankAfterItsColon) {
+    skin::ScriptedModal script([](FramelessWindow& window) {
+        auto& help = static_cast<THelpForm&>(window);
+        for (skin::Label* row : {help.LabelName, help.LabelModel, help.LabelClass, help.LabelHardware,
+                                 help.LabelSoftware, help.LabelMail, help.LabelPhone}) {
+            const QString text = row->shownText();
+            const qsizetype colon = text.indexOf(':');
+            ASSERT_GT(colon, 0) << text.toStdString();
+            EXPECT_EQ(text.mid(colon, 2).toStdString(), ": ") << text.toStdString();
+        }
+    });
+    ShowHelpDialog(nullptr, {});
+}
+
+// Mended: the web address ran to within 4 pixels of its box's border. Every text keeps at least
+// the 8 pixels the left column keeps from its box's left border, in every language.
+TEST_F(HelpWindow, TextsKeepClearOfTheirBoxesBorders) {
+    kxtest::writeFile(folder_ + "/ui.local", kxtest::shippedLanguageFile());
+    QWidget mainWindow;
+    auto* language = new TuiLanguage(&mainWindow);
+    // The two information boxes of the background picture, in its coordinates.
+    const int leftBoxRight = 12 + 264, rightBoxRight = 288 + 264, margin = 8;
+    for (const char* id : {"0409", "0804", "0404"}) {
+        language->SetLang(id);
+        skin::ScriptedModal script([&](FramelessWindow& window) {
+            auto& help = static_cast<THelpForm&>(window);
+            for (skin::Label* label : help.ImageMain->findChildren<skin::Label*>()) {
+                const int end =
+                    label->x() + QFontMetrics(label->currentFont()).horizontalAdvance(label->shownText());
+                const int border = label->x() < 288 ? leftBoxRight : rightBoxRight;
+                EXPECT_LE(end, border - margin) << id << ": " << label->shownText().toStdString();
+            }
+        });
+        ShowHelpDialog(language, {});
+    }
+}
+
+// Mended: the monogram's translucent letter strokes drew lighter where they overlap. Where the
+// two strokes of the X cross, the colour is that of one stroke.
+TEST(HelpBackground, MonogramStrokesDoNotLightenWhereTheyOverlap) {
+    kxtest::guiApp();
+    const QImage art = skin::art("help_background", {564, 628}).toImage();
+    ASSERT_FALSE(art.isNull());
+    // The monogram is skewed by 12 degrees: x' = x + 110 - tan(12°) y.
+    const auto onArt = [](double x, double y) { return QPoint(int(x + 110 - 0.21256 * y), int(y)); };
+    const QColor crossing = art.pixelColor(onArt(308, 544));  // both strokes of the X
+    const QColor single = art.pixelColor(onArt(298, 526));    // the first stroke alone
+    const QColor stem = art.pixelColor(onArt(248.5, 530));    // the K's stem alone
+    const QColor joint = art.pixelColor(onArt(259.5, 543.5)); // the K's two arms
+    for (const auto& [name, twice, once] :
+         {std::tuple{"X", crossing, single}, std::tuple{"K", joint, stem}}) {
+        EXPECT_NEAR(twice.red(), once.red(), 3) << name;
+        EXPECT_NEAR(twice.green(), once.green(), 3) << name;
+    }
+    EXPECT_GT(single.red(), 100) << "the sample lies on the stroke";
 }
 
 TEST_F(HelpWindow, DrawsInEnglishAndChinese) {

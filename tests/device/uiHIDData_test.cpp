@@ -316,6 +316,25 @@ TEST_F(HidDataTest, DestroyingTheComponentWhileAReaderWaitsEndsIt) {
     EXPECT_EQ(calls.load(), 0);
 }
 
+// Mended: OnParsedData of the report whose OnData stopped the readers used to follow the stop.
+TEST_F(HidDataTest, StopFromAHandlerIsFinalEvenForTheSameReport) {
+    kxtest::Emulator emu(env);
+    std::atomic<int> parsedAfterStop{0};
+    std::atomic<bool> stopped{false};
+    hid.OnData = [&](const QString&, const QString&, std::uint8_t, const void*, std::uint16_t) {
+        hid.HidStopRead();
+        stopped = true;
+    };
+    hid.OnParsedData = [&](const QString&, const QString&, std::uint8_t, std::uint32_t) {
+        if (stopped) ++parsedAfterStop;
+    };
+    hid.HidFindAndReadDevice(HidUsageAndPage, "*");
+    emu.input(8, bytes({0x02, 0x01}));
+    ASSERT_TRUE(kxtest::waitUntil([&] { return stopped.load(); }));
+    kxtest::runEventsFor(100);
+    EXPECT_EQ(parsedAfterStop.load(), 0);
+}
+
 TEST_F(HidDataTest, ButtonChangesAreTrackedPerReader) {
     kxtest::Emulator emu(env);
     std::vector<std::uint32_t> parsed;

@@ -18,8 +18,12 @@
 #include <QProcess>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,6 +31,8 @@
 using namespace platform::hid;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::uint8_t F = CommandHeaderFill;
 
@@ -72,6 +78,63 @@ protected:
 
     kxtest::TempEnv env;
 };
+
+// The processor time a process has used so far, in seconds.
+double cpuSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i)
+        fields >> field; // state ... cmajflt
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Mended: with no file descriptor left for a new client, the emulator used to retry accept at
+// once, forever, at full processor load. It backs off and serves the waiting clients once
+// descriptors are free again.
+TEST_F(EmulatorTest, FailedAcceptBacksOffInsteadOfSpinning) {
+    const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
+    QProcess emu;
+    emu.setChildProcessModifier([] {
+        const rlimit few{8, 8}; // the standard three, the socket, the signal descriptor and 3 clients
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
+    ASSERT_TRUE(emu.waitForStarted());
+    ASSERT_TRUE(kxtest::waitUntil([&] {
+        std::uint32_t error = 0;
+        const int probe = platform::emu::connectTo(socket, error);
+        if (probe >= 0) ::close(probe);
+        return probe >= 0;
+    }));
+
+    std::vector<int> clients;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t error = 0;
+        clients.push_back(platform::emu::connectTo(socket, error));
+        ASSERT_GE(clients.back(), 0);
+    }
+    std::this_thread::sleep_for(200ms); // the emulator has run out of descriptors by now
+    const double before = cpuSeconds(emu.processId());
+    std::this_thread::sleep_for(1500ms);
+    const double used = cpuSeconds(emu.processId()) - before;
+    EXPECT_LT(used, 0.3) << "the emulator kept retrying accept";
+
+    // Once the first clients leave, the last one is served.
+    for (int i = 0; i < 7; ++i)
+        ::close(clients[std::size_t(i)]);
+    std::uint32_t status = 0;
+    const auto reply = platform::emu::request(
+        clients[7], platform::emu::MessageWriter(platform::emu::MsgType::List).message(), status);
+    EXPECT_TRUE(reply.has_value());
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    ::close(clients[7]);
+    emu.terminate();
+    EXPECT_TRUE(emu.waitForFinished(5000));
+}
 
 TEST_F(EmulatorTest, PresentsThePointerAndTheVendorCollection) {
     kxtest::Emulator emu(env);
@@ -225,6 +288,76 @@ TEST_F(EmulatorTest, CommandLineRefusesWhatItCannotDo) {
     }
     // Still serving.
     EXPECT_EQ(emu.dump(0x40, 2), QByteArray(2, '\0'));
+}
+
+// Mended: numbers that were not numbers and numbers out of range, odd hex, known commands with
+// the wrong number of words, unknown options and options after the command all used to get one
+// vague answer ("unknown command", "--verbose needs a value"), and a dump past the end of the
+// memory answered with fewer bytes than asked for.
+TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
+    kxtest::Emulator emu(env);
+    const QString s = emu.socketPath();
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"ctl", "--socket", s, "dump", "12x", "4"},
+         1,
+         "ADDR \"12x\" is not a number (write it in decimal, or in hex after 0x)"},
+        {{"ctl", "--socket", s, "dump", "0x", "4"}, 1, "ADDR \"0x\" is not a number"},
+        {{"ctl", "--socket", s, "dump", " 1", "4"}, 1, "ADDR \" 1\" is not a number"},
+        {{"ctl", "--socket", s, "dump", "0x10000", "1"}, 1, "ADDR 0x10000 is out of range (0x0 to 0xFFFF)"},
+        {{"ctl", "--socket", s, "dump", "0", "65537"}, 1, "LEN 65537 is out of range (0 to 65536)"},
+        {{"ctl", "--socket", s, "dump", "0", "99999999999999999999999"}, 1, "is out of range"},
+        {{"ctl", "--socket", s, "dump", "0xFFFF", "2"},
+         1,
+         "2 bytes from 0xFFFF run past the end of the memory"},
+        {{"ctl", "--socket", s, "dump", "1"}, 1, "dump takes ADDR LEN; 1 given"},
+        {{"ctl", "--socket", s, "reports", "all"}, 1, "reports takes no arguments; 1 given"},
+        {{"ctl", "--socket", s, "input", "0", "01"}, 1, "ID 0 is out of range (1 to 255)"},
+        {{"ctl", "--socket", s, "input", "0x108", "01"}, 1, "ID 0x108 is out of range (0x1 to 0xFF)"},
+        {{"ctl", "--socket", s, "input", "8", "010"}, 1, "HEX \"010\" has an odd number of hex digits"},
+        {{"ctl", "--socket", s, "input", "8", "0g"}, 1, "'g' is not a hex digit"},
+        {{"ctl", "--socket", s, "reports", "--verbose"},
+         2,
+         "option --verbose comes after the command \"reports\""},
+        {{"ctl", "reports", "--socket", s}, 2, "option --socket comes after the command \"reports\""},
+        {{"ctl", "--verbose", "--socket", s, "reports"}, 2, "unknown option --verbose for ctl"},
+        {{"ctl", "--socket", s}, 2, "ctl needs a command: reports, clear, dump ADDR LEN"},
+        {{"serve", "--socket", s, "--verbose"}, 2, "unknown option --verbose for serve"},
+        {{"serve", "--interfaces", "two", "--socket", s}, 2, "--interfaces \"two\" is not a number"},
+        {{"serve", "--interfaces", "9", "--socket", s}, 2, "--interfaces 9 is out of range (1 to 8)"},
+        {{"serve", "--socket"}, 2, "--socket needs a value"},
+        {{"serve", "--socket", s, "--max-feature", "8"},
+         2,
+         "--max-feature takes 16, 64, 1024, 2048 or 4096, not 8"},
+        {{"serve", "--socket", s, "--max-feature", "0x40k"}, 2, "--max-feature \"0x40k\" is not a number"},
+        {{"reports"}, 2, "reports is a control command: kxmouse-emu ctl --socket PATH reports"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        int exitCode = -1;
+        const QString out = run(c.args, &exitCode);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.says))) << out.toStdString();
+    }
+    // What is in range is taken in either form, up to the last byte.
+    EXPECT_EQ(run({"ctl", "--socket", s, "dump", "0xfffe", "2"}), "0000\n");
+    EXPECT_EQ(run({"ctl", "--socket", s, "dump", "65535", "0x1"}), "00\n");
+}
+
+// Mended: serve used to say nothing, so whoever started it by hand could not tell where it was.
+TEST_F(EmulatorTest, ServeSaysWhereItListens) {
+    const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
+    QProcess emu;
+    emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
+    ASSERT_TRUE(emu.waitForReadyRead(10000));
+    EXPECT_EQ(QString::fromUtf8(emu.readLine()),
+              QStringLiteral("kxmouse-emu: listening on %1 (KX_MOUSE_EMULATOR=%1)\n").arg(socket));
+    emu.terminate();
+    EXPECT_TRUE(emu.waitForFinished(5000));
 }
 
 TEST_F(EmulatorTest, TakesOverAStaleSocketButNoOtherFile) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,8 +50,14 @@ Emulator::Emulator(TempEnv& env, const Options& options) : socket_(env.runtimeDi
     for (QByteArray& a : native)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + emulatorProgram().toStdString());
+    // Its "listening on" line would only clutter the output of tests and benchmarks; what it
+    // says on stderr (errors, plug and unplug) still shows.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &quiet, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) throw std::runtime_error("cannot start " + emulatorProgram().toStdString());
 
     // Ready once it answers on its socket.
     const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -16,6 +16,9 @@ export XDG_RUNTIME_DIR=$runtime
 export KX_MOUSE_EMULATOR=$runtime/kxmouse-emu.sock
 "$bin/kxmouse-emu" serve --socket "$KX_MOUSE_EMULATOR" &
 emu=$!
-trap 'kill $emu 2>/dev/null || true' EXIT
+# The filter driver's stand-in serves the default control device; its log shows each request.
+"$bin/kxfilter-emu" serve --device usbrvtk00001 --log "$runtime/kxfilter-emu.log" &
+filter=$!
+trap 'kill $emu $filter 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -S "$KX_MOUSE_EMULATOR" ] && break; sleep 0.1; done
 "$bin/kxcfg" "$@"

@@ -294,6 +294,9 @@ TEST_F(TuiSTDCommandTest, ArrivalAndRemovalAreRelayedWithTheInternalComponentAsS
     ASSERT_NE(internal, &cmd);
     EXPECT_EQ(internal->parent(), &cmd) << "the sender is the component's own arrival component";
     EXPECT_NE(dynamic_cast<TuiHIDEvent*>(internal), nullptr);
+    // It shows nothing: made under a plain QCoreApplication (where a window would abort), its one
+    // child is that arrival component.
+    EXPECT_EQ(cmd.children().size(), 1);
 
     emu.unplug();
     ASSERT_TRUE(kxtest::waitUntil([&] { return removals.size() == interfaces; }, 5000));

@@ -11,21 +11,60 @@
 
 namespace {
 
-// The buttons whose macros the macro image carries.
-constexpr int MacroImageButtonCount = 10;
+// How a stored field becomes one byte of the mouse. Stored records are outside input, so a field
+// may hold any value of its type. A field with a range (a count, an index, a flag) is clamped
+// into it; a field without one (a function code, a usage, a parameter) keeps its value when it
+// fits and is 0 (no value) otherwise. Either way a wide value is never cut into another value:
+// every narrowing of this file goes through DeviceByte.
+struct FieldRange {
+    long long low;
+    long long high;
+    bool clamps; // true: clamp into [low, high]; false: 0 outside it
+};
 
-// A parameter byte: the value when it fits one byte, otherwise 0 (no value) rather than a cut
-// value that would mean something else.
+constexpr FieldRange ButtonCountRange{0, ButtonBlockButtonCapacity, true};
+constexpr FieldRange LevelCountRange{0, ConfigBlockLevelCount, true};
+constexpr FieldRange LevelIndexRange{0, ConfigBlockLevelCount - 1, true};
+constexpr FieldRange LevelEnabledRange{0, 1, true};
+constexpr FieldRange WheelValueRange{0, 0x7F, true}; // bit 7 of the wheel byte is the light
+constexpr FieldRange FunctionCodeRange{0, 0xFF, false};
+constexpr FieldRange ParameterRange{0, 0xFF, false};      // usages, counts, wheel parameters
+constexpr FieldRange ModifierBitsRange{0, 0x0F, false};   // MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN
+constexpr FieldRange ActionTypeRange{0, 0x7F, false};     // bit 7 of the action byte is the state
+constexpr FieldRange ReportRateCodeRange{0, 0x0F, false}; // one nibble per mode
+
+constexpr std::uint8_t DeviceByte(long long value, FieldRange range) {
+    if (value < range.low || value > range.high)
+        value = range.clamps ? std::clamp(value, range.low, range.high) : 0;
+    return static_cast<std::uint8_t>(value);
+}
+
+static_assert(
+    std::ranges::all_of(std::array{ButtonCountRange, LevelCountRange, LevelIndexRange, LevelEnabledRange,
+                                   WheelValueRange, FunctionCodeRange, ParameterRange, ModifierBitsRange,
+                                   ActionTypeRange, ReportRateCodeRange},
+                        [](FieldRange r) { return 0 <= r.low && r.low <= r.high && r.high <= 0xFF; }),
+    "every range fits one byte, so DeviceByte never cuts");
+
 std::uint8_t ParamByte(long long value) {
-    return value >= 0 && value <= 0xFF ? static_cast<std::uint8_t>(value) : 0;
+    return DeviceByte(value, ParameterRange);
+}
+
+// The two bytes of a 16-bit value, low first (a split, not a narrowing).
+constexpr std::uint8_t LowByte(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+constexpr std::uint8_t HighByte(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value >> 8);
 }
 
 std::uint8_t KeyUsageByte(int vk, int extended) {
     return ParamByte(GetHIDCodeOfKey(vk, extended));
 }
 
-int ClampedButtonCount(const TMOUSEPROFILEINFO& profile) {
-    return std::clamp<int>(profile.ConfigInfo.ButtonCount, 0, static_cast<int>(ButtonBlockButtonCapacity));
+// The buttons the button block carries, 0 to ButtonCount - 1.
+std::uint8_t ClampedButtonCount(const TMOUSEPROFILEINFO& profile) {
+    return DeviceByte(profile.ConfigInfo.ButtonCount, ButtonCountRange);
 }
 
 bool MacroLoops(const TMACROKEYINFO& macro) {
@@ -39,12 +78,14 @@ int SentMacroActionCount(const TMACROKEYINFO& macro) {
     return std::clamp<int>(macro.MacroListCount, 0, std::min(room, MacroActionCapacity));
 }
 
-// The distinct macros named by buttons 0..buttonLimit-1, in ascending button order, at most one
-// per slot of the mouse.
+// The distinct macros named by the buttons the button block carries, in ascending button order,
+// at most one per slot of the mouse. The button block and the macro image both take their slots
+// from this list, so a button's slot number always names the slot that holds its macro.
 class MacroSlotList {
 public:
-    MacroSlotList(const TMOUSEPROFILEINFO& profile, int buttonLimit) {
-        for (int i = 0; i < buttonLimit; ++i) {
+    explicit MacroSlotList(const TMOUSEPROFILEINFO& profile) {
+        const int buttons = ClampedButtonCount(profile);
+        for (int i = 0; i < buttons; ++i) {
             const TBUTTONFUNCINFO& button = profile.ConfigInfo.ButtonFuncInfo[i];
             if (button.FuncKind != FuncKindMacro) continue;
             const int index = button.MacroInfo.nMacroIndex;
@@ -91,14 +132,14 @@ int ListIndexOrZero(std::span<const int> List, int Value) {
 
 void EncodeButtonBlock(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t, ButtonBlockSize> Out) {
     std::ranges::fill(Out, std::uint8_t{0});
-    const int count = ClampedButtonCount(Profile);
-    Out[0] = static_cast<std::uint8_t>(count);
-    const MacroSlotList slotList(Profile, count);
+    const std::uint8_t count = ClampedButtonCount(Profile);
+    Out[0] = count;
+    const MacroSlotList slotList(Profile);
 
     for (int i = 0; i < count; ++i) {
         const TBUTTONFUNCINFO& b = Profile.ConfigInfo.ButtonFuncInfo[i];
-        const std::uint8_t code = static_cast<std::uint8_t>(b.HWFuncCode);
-        switch (b.HWFuncCode) {
+        const std::uint8_t code = DeviceByte(b.HWFuncCode, FunctionCodeRange);
+        switch (code) {
         case HWCodeWheelUp:
         case HWCodeWheelDown:
             PutParams(Out, i, code, ParamByte(b.ParamValue), 0, 0);
@@ -107,7 +148,7 @@ void EncodeButtonBlock(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t,
             PutParams(Out, i, code, 0, ParamByte(b.MediaKey.nKeyValue1), ParamByte(b.MediaKey.nKeyValue2));
             break;
         case HWCodeComboKey:
-            PutParams(Out, i, code, ModifiersToHID(static_cast<std::uint8_t>(b.ComboKey.nModifier)),
+            PutParams(Out, i, code, ModifiersToHID(DeviceByte(b.ComboKey.nModifier, ModifierBitsRange)),
                       KeyUsageByte(b.ComboKey.nKeyValue1, b.ComboKey.nKey1Extended),
                       KeyUsageByte(b.ComboKey.nKeyValue2, b.ComboKey.nKey2Extended));
             break;
@@ -117,19 +158,19 @@ void EncodeButtonBlock(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t,
         case HWCodeMacro: {
             if (b.FuncKind == FuncKindMacro && !slotList.holds(b.MacroInfo.nMacroIndex)) {
                 // A macro beyond the mouse's five slotList: the button does nothing.
-                PutParams(Out, i, static_cast<std::uint8_t>(HWCodeMedia), 0, 0, 0);
+                PutParams(Out, i, HWCodeMedia, 0, 0, 0);
                 break;
             }
-            const int length = static_cast<int>(MacroDeviceActionSize) * MacroDeviceActionCount(b.MacroInfo);
-            PutParams(Out, i, code,
-                      static_cast<std::uint8_t>(ListIndexOrZero(slotList.items(), b.MacroInfo.nMacroIndex)),
-                      static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8));
+            const auto length =
+                static_cast<std::uint16_t>(MacroDeviceActionSize * MacroDeviceActionCount(b.MacroInfo));
+            const auto slot =
+                static_cast<std::uint8_t>(ListIndexOrZero(slotList.items(), b.MacroInfo.nMacroIndex));
+            PutParams(Out, i, code, slot, LowByte(length), HighByte(length));
             break;
         }
         case HWCodeRapidFire:
-            PutParams(Out, i, code, ParamByte(b.FireKey.nLoopCount),
-                      static_cast<std::uint8_t>(b.FireKey.DelyValue & 0xFF),
-                      static_cast<std::uint8_t>(b.FireKey.DelyValue >> 8));
+            PutParams(Out, i, code, ParamByte(b.FireKey.nLoopCount), LowByte(b.FireKey.DelyValue),
+                      HighByte(b.FireKey.DelyValue));
             break;
         case HWCodeColor:
             PutParams(Out, i, code, b.HWColor[0], b.HWColor[1], b.HWColor[2]);
@@ -144,11 +185,11 @@ void EncodeButtonBlock(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t,
 void EncodeConfigBlock(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t, ConfigBlockSize> Out) {
     std::ranges::fill(Out, std::uint8_t{0});
     const TMOUSECONFIGINFO& c = Profile.ConfigInfo;
-    Out[0] = static_cast<std::uint8_t>(c.CPILevel);
-    Out[1] = static_cast<std::uint8_t>(c.CurrentCPIIndex);
+    Out[0] = DeviceByte(c.CPILevel, LevelCountRange);
+    Out[1] = DeviceByte(c.CurrentCPIIndex, LevelIndexRange);
     for (std::size_t k = 0; k < ConfigBlockLevelCount; ++k) {
         const TCPISTATE& level = c.CPIState[k];
-        const auto enabled = static_cast<std::uint8_t>(level.Enabled);
+        const std::uint8_t enabled = DeviceByte(level.Enabled, LevelEnabledRange);
         const auto step =
             enabled != 0 ? static_cast<std::uint8_t>(1 + CpiLevelStepIndex(level.X, level.Y)) : 0;
         Out[2 + 3 * k] = enabled;
@@ -163,15 +204,16 @@ void EncodeMacroAction(std::uint16_t Type, std::uint16_t State, std::uint8_t Val
         std::ranges::fill(Out, std::uint8_t{0});
         return;
     }
-    Out[0] = static_cast<std::uint8_t>(Type + 128 * State);
-    if (Type == MacroKeyTypeDelay) {
+    const std::uint8_t type = DeviceByte(Type, ActionTypeRange);
+    Out[0] = static_cast<std::uint8_t>(type | State << 7);
+    if (type == MacroKeyTypeDelay) {
         // Milliseconds to 10 ms units, halves to the even neighbour.
         const unsigned ms = Value2 * 256u + Value1;
         unsigned units = ms / 10;
         const unsigned rest = ms % 10;
         if (rest > 5 || (rest == 5 && units % 2 == 1)) ++units;
-        Out[1] = static_cast<std::uint8_t>(units & 0xFF);
-        Out[2] = static_cast<std::uint8_t>(units >> 8);
+        Out[1] = LowByte(static_cast<std::uint16_t>(units));
+        Out[2] = HighByte(static_cast<std::uint16_t>(units));
     } else {
         Out[1] = Value1;
         Out[2] = Value2;
@@ -182,7 +224,7 @@ void EncodeMacroImage(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t, 
     for (std::size_t k = 0; k < MacroSlotCount; ++k)
         PutLittleEndian32(Out.subspan(MacroImageLengthsAt + 4 * k, 4), 0);
 
-    const MacroSlotList slotList(Profile, MacroImageButtonCount);
+    const MacroSlotList slotList(Profile);
     const TMACROKEYINFOLIST& list = Profile.MacroKeyInfoList;
     const int macroCount = std::min<int>(list.nMacroInfoCount, MacroListCapacity);
     for (int i = 0; i < macroCount; ++i) {
@@ -203,9 +245,9 @@ void EncodeMacroImage(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t, 
         }
         if (MacroLoops(macro))
             EncodeMacroAction(
-                MacroKeyTypeLoop, 0, static_cast<std::uint8_t>(macro.nLoopCount & 0xFF),
+                MacroKeyTypeLoop, 0, LowByte(macro.nLoopCount),
                 area.subspan(MacroDeviceActionSize * static_cast<std::size_t>(actions)).first<3>(),
-                static_cast<std::uint8_t>(macro.nLoopCount >> 8));
+                HighByte(macro.nLoopCount));
 
         const int length = static_cast<int>(MacroDeviceActionSize) * MacroDeviceActionCount(macro);
         PutLittleEndian32(Out.subspan(MacroImageLengthsAt + 4 * slot, 4), length);
@@ -239,4 +281,13 @@ void MakeDeviceLedConfig(std::uint8_t a, std::uint8_t b, std::uint8_t c,
     Out[3] = Led.BRIGHT_LEVEL;
     Out[4] = Led.BREATH_SPEED;
     Out[5] = Led.BREATH_SECOND;
+}
+
+std::uint8_t MakeReportRateByte(std::uint8_t Mode0Code, std::uint8_t Mode1Code) {
+    return static_cast<std::uint8_t>(DeviceByte(Mode1Code, ReportRateCodeRange) << 4 |
+                                     DeviceByte(Mode0Code, ReportRateCodeRange));
+}
+
+std::uint8_t MakeWheelByte(int Value, int LedOn) {
+    return static_cast<std::uint8_t>(DeviceByte(Value, WheelValueRange) | (LedOn != 0 ? 0x80 : 0));
 }

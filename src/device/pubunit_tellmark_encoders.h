@@ -5,14 +5,18 @@
 // sets ButtonCount 8 and fixes record 7).
 //
 // A profile is stored data, so every count it holds is clamped before it bounds a loop, and no
-// value is ever written outside its block. Each parameter of the mouse is one byte: a value that
-// does not fit one byte (a key whose HID usage lies on the Consumer page, a rapid-fire count of
-// 300) is sent as 0, never as a different value.
+// value is ever written outside its block. Every field is brought into its range before it
+// becomes a byte of the mouse, in one place: a field with a range (ButtonCount 0..15, CPILevel
+// 0..10, CurrentCPIIndex 0..9, a level's Enabled 0..1, the wheel value 0..127) is clamped into
+// it; a field without one (a function code, a key's HID usage, the modifier bits, a parameter, a
+// macro action's type) that does not fit its byte is sent as 0, never cut into another value (a
+// key whose usage lies on the Consumer page, a rapid-fire count of 300, function code 0x111).
 //
-// Macro slots: the mouse holds five macros per mode. The distinct macros named by the buttons get
-// slots 0 to 4 in ascending button order. A further distinct macro gets no slot: its button is
-// sent as Disable (function 14 with no usage), so it does nothing rather than play another
-// button's macro, and every other button keeps its function.
+// Macro slots: the mouse holds five macros per mode. The distinct macros named by the buttons the
+// button block carries (0 to ButtonCount - 1) get slots 0 to 4 in ascending button order; the
+// button block and the macro image take their slots from this one list. A further distinct macro
+// gets no slot: its button is sent as Disable (function 14 with no usage), so it does nothing
+// rather than play another button's macro, and every other button keeps its function.
 
 #include "device/pubunit_tellmark_memory.h"
 #include "device/pubunit_tellmark_records.h"
@@ -34,7 +38,7 @@ void EncodeMacroImage(const TMOUSEPROFILEINFO& Profile, std::span<std::uint8_t, 
 
 // One device action: byte 0 the type with bit 7 set for a key down; bytes 1-2 the two value
 // bytes, or for a delay (type 6) the delay in 10 ms units, rounded half to even. A state other
-// than 0 (up) and 1 (down) gives three zero bytes.
+// than 0 (up) and 1 (down) gives three zero bytes; a type above 127 is sent as type 0.
 void EncodeMacroAction(std::uint16_t Type, std::uint16_t State, std::uint8_t Value1,
                        std::span<std::uint8_t, MacroDeviceActionSize> Out, std::uint8_t Value2);
 
@@ -57,11 +61,7 @@ void SwapButtonFuncInfo(TMOUSEPROFILEINFO& Profile, int i, int j);
 void MakeDeviceLedConfig(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                          std::span<std::uint8_t, LedBlockSize> Out, const TLEDCONFIG& Led);
 
-// The shared bytes: the report-rate byte of both modes and the wheel byte (low seven bits the
-// wheel value, bit 7 the wheel light).
-constexpr std::uint8_t MakeReportRateByte(std::uint8_t Mode0Code, std::uint8_t Mode1Code) {
-    return static_cast<std::uint8_t>(((Mode1Code & 0x0F) << 4) | (Mode0Code & 0x0F));
-}
-constexpr std::uint8_t MakeWheelByte(int Value, int LedOn) {
-    return static_cast<std::uint8_t>((Value & 0x7F) | (LedOn != 0 ? 0x80 : 0));
-}
+// The shared bytes: the report-rate byte of both modes (a code above 15 is sent as 0) and the
+// wheel byte (low seven bits the wheel value clamped to 0..127, bit 7 the wheel light).
+std::uint8_t MakeReportRateByte(std::uint8_t Mode0Code, std::uint8_t Mode1Code);
+std::uint8_t MakeWheelByte(int Value, int LedOn);

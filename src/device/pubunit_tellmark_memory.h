@@ -79,7 +79,8 @@ std::uint32_t WriteLedBlock(TuiHIDData& HIDData, std::span<const std::uint8_t, L
                             std::uint16_t Address);
 std::uint32_t WriteDeviceByte(TuiHIDData& HIDData, std::uint8_t Value, std::uint16_t Address);
 std::uint32_t WriteRateByte(TuiHIDData& HIDData, std::uint8_t Value, std::uint16_t Address);
-// Writes the wheel byte: the wheel value's low seven bits, bit 7 set when Flag is set.
+// Writes the wheel byte (MakeWheelByte): the wheel value clamped to 0..127, bit 7 set when Flag is
+// set.
 std::uint32_t WriteWheelByte(TuiHIDData& HIDData, int Value, int Flag, std::uint16_t Address);
 
 // Write the five slots of a macro image to mode 0's (Mode1) or mode 1's (Mode2) slot addresses.

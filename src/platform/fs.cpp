@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -37,6 +39,62 @@ bool writeAll(int fd, const char* data, qint64 size) {
 
 std::mutex programFolderMutex;
 QString programFolderOverride;
+
+// The folder part of a native path ("." for a bare name).
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file a save to path must replace: path itself, or the final target of the symbolic
+// links it names, so that saving through a link changes the linked file and keeps the link.
+// A link to a file that does not exist yet gives that file.
+std::optional<QByteArray> finalTarget(QByteArray path) {
+    constexpr int kMaxLinks = 40; // as the kernel allows before ELOOP
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        // Any other failure (a missing file, a folder that cannot be searched) is left to the
+        // steps that follow, which report it for the path as given.
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), buf, sizeof buf);
+        if (n < 0 || static_cast<size_t>(n) == sizeof buf) {
+            if (n >= 0) errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
+        const QByteArray link(buf, n);
+        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+// Creates a new temporary file in folder under a short name of its own (".kx-" and six
+// characters), so that any name that fits the folder can be replaced. The umask (and a default
+// ACL) narrows mode as for any other new file; it is never wider than the file it replaces.
+int createTemporary(const QByteArray& folder, mode_t mode, QByteArray* name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = folder + "/.kx-";
+        for (int i = 0; i < 6; ++i)
+            *name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1; // errno is still EEXIST
+}
+
+bool syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return synced;
+}
 
 } // namespace
 
@@ -90,36 +148,64 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes, QS
 }
 
 bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error) {
-    const QString target = localPath(path);
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    QByteArray tmpl =
-        QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + ".XXXXXX");
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const auto target = finalTarget(QFile::encodeName(localPath(path)));
+    if (!target) {
+        setError(error, errnoText("cannot follow the link", path));
+        return false;
+    }
+    const QByteArray folder = folderOf(*target);
+
+    // A replaced file keeps its permissions (a 0600 file of recorded keystrokes stays private).
+    std::optional<mode_t> keptMode;
+    struct stat st {};
+    if (::stat(target->constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) keptMode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        setError(error, errnoText("cannot inspect", path));
+        return false;
+    }
+
+    QByteArray temporary;
+    int fd = createTemporary(folder, keptMode ? *keptMode & 0777 : 0666, &temporary);
     if (fd < 0) {
         setError(error, errnoText("cannot create a temporary file for", path));
         return false;
     }
-    const bool written =
-        writeAll(fd, data.constData(), data.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
+    bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) &&
+                   writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
     if (!written) {
         errno = savedErrno;
         setError(error, errnoText("cannot write", path));
-        ::unlink(tmpl.constData());
+        ::unlink(temporary.constData());
         return false;
     }
-    if (::rename(tmpl.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(temporary.constData(), target->constData()) != 0) {
         setError(error, errnoText("cannot replace", path));
-        ::unlink(tmpl.constData());
+        ::unlink(temporary.constData());
         return false;
     }
-    // Make the rename itself durable.
-    int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    // Make the rename itself durable; until then a crash may still bring the old content back.
+    if (!syncFolder(folder)) {
+        setError(error, errnoText("cannot sync the folder of", path));
+        return false;
+    }
+    return true;
+}
+
+bool renameDurably(const QString& from, const QString& to, QString* error) {
+    const QByteArray target = QFile::encodeName(localPath(to));
+    if (::rename(QFile::encodeName(localPath(from)).constData(), target.constData()) != 0) {
+        setError(error, errnoText("cannot rename", from));
+        return false;
+    }
+    if (!syncFolder(folderOf(target))) {
+        setError(error, errnoText("cannot sync the folder of", to));
+        return false;
     }
     return true;
 }

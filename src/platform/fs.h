@@ -22,8 +22,15 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = q
                                         QString* error = nullptr);
 
 // Replaces the file with data so that a crash at any moment leaves either the old or the
-// new content: write a temporary file beside it, fsync, rename over, fsync the folder.
+// new content: write a temporary file beside it, fsync, rename over, fsync the folder; true
+// only when every step succeeded. The file keeps its permissions (a new one gets 0666 less
+// the umask); a symbolic link stays and the file it finally points to is replaced. The
+// temporary name is short, so any file name the folder allows can be written.
 bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Renames a file within its folder and makes the rename durable (fsync of the folder), so
+// that a later step cannot reach the disk before it. False, with the reason, on any failure.
+bool renameDurably(const QString& from, const QString& to, QString* error = nullptr);
 
 // Turns a stored path (which may use "\" as a separator) into a local one.
 QString localPath(const QString& stored);

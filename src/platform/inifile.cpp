@@ -37,6 +37,8 @@ void IniFile::parse(const QByteArray& text) {
     // Invalid UTF-8 turns into replacement characters; nothing else can go wrong here.
     QString all = QString::fromUtf8(text);
     if (all.startsWith(QChar(0xFEFF))) all.remove(0, 1);
+    // Names are looked up case-folded in a hash: a file of many keys must not cost a scan of
+    // every earlier key per line.
     Section* current = nullptr;
     const auto lines = QStringView(all).split(QLatin1Char('\n'));
     for (QStringView raw : lines) {
@@ -46,13 +48,14 @@ void IniFile::parse(const QByteArray& text) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             if (close < 0) continue;
             const QString name = line.mid(1, close - 1).trimmed().toString();
-            current = nullptr;
-            for (auto& s : sections_)
-                if (s.name.compare(name, Qt::CaseInsensitive) == 0) current = &s;
-            if (!current) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
+            const QString folded = name.toCaseFolded();
+            qsizetype index = byName_.value(folded, -1);
+            if (index < 0) { // a repeated section continues the first
+                index = qsizetype(sections_.size());
+                byName_.insert(folded, index);
+                sections_.push_back({name, {}, {}});
             }
+            current = &sections_[size_t(index)];
             continue;
         }
         if (!current) continue;
@@ -60,17 +63,24 @@ void IniFile::parse(const QByteArray& text) {
         if (eq <= 0) continue;
         const QString key = line.left(eq).trimmed().toString();
         if (key.isEmpty()) continue;
-        bool seen = false;
-        for (const auto& e : current->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) seen = true;
-        if (!seen) current->entries.push_back({key, unquote(line.mid(eq + 1).trimmed().toString())});
+        // The first occurrence of a key wins.
+        const QString folded = key.toCaseFolded();
+        if (current->byKey.contains(folded)) continue;
+        current->byKey.insert(folded, qsizetype(current->entries.size()));
+        current->entries.push_back({key, unquote(line.mid(eq + 1).trimmed().toString())});
     }
 }
 
 const IniFile::Section* IniFile::find(const QString& section) const {
-    for (const auto& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto at = byName_.constFind(section.toCaseFolded());
+    return at == byName_.cend() ? nullptr : &sections_[size_t(*at)];
+}
+
+const IniFile::Entry* IniFile::findEntry(const QString& section, const QString& key) const {
+    const Section* s = find(section);
+    if (!s) return nullptr;
+    const auto at = s->byKey.constFind(key.toCaseFolded());
+    return at == s->byKey.cend() ? nullptr : &s->entries[size_t(*at)];
 }
 
 bool IniFile::sectionExists(const QString& section) const {
@@ -78,10 +88,8 @@ bool IniFile::sectionExists(const QString& section) const {
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
-    if (const Section* s = find(section))
-        for (const auto& e : s->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
-    return def;
+    const Entry* e = findEntry(section, key);
+    return e ? e->value : def;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {

@@ -3,6 +3,7 @@
 // section and key names compared without case, values trimmed (and one pair of enclosing
 // quotes removed), a missing file reads as empty, the first occurrence of a key wins.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +39,15 @@ private:
     };
     struct Section {
         QString name;
-        std::vector<Entry> entries;
+        std::vector<Entry> entries;       // in file order
+        QHash<QString, qsizetype> byKey;  // case-folded key -> its entry
     };
     const Section* find(const QString& section) const;
+    const Entry* findEntry(const QString& section, const QString& key) const;
     void parse(const QByteArray& text);
 
     std::vector<Section> sections_;
+    QHash<QString, qsizetype> byName_; // case-folded section name -> its section
     bool loaded_ = false;
 };
 

@@ -15,7 +15,11 @@ namespace {
 
 const QLatin1String kBinarySuffix(".bin");
 const QLatin1String kIntegerSuffix(".dword");
-constexpr qsizetype kMaxNameBytes = 255;
+// Marks a value's file set aside while the value changes its type (see RegistryKey::write).
+constexpr char kAsideMark = '~';
+// A value's longest file is "Name.dword~"; a name leaving no room for it is refused, so that
+// every name that passes the check can be written and can change its type.
+constexpr qsizetype kMaxNameBytes = 255 - qsizetype(sizeof ".dword~" - 1);
 
 QLatin1String suffixOf(RegistryValueType type) {
     return type == RegistryValueType::Binary ? kBinarySuffix : kIntegerSuffix;
@@ -40,10 +44,12 @@ QString envFolder(const char* name) {
     return QDir::isAbsolutePath(folder) ? folder : QString();
 }
 
-// The entry of folder whose name equals name without case, or an empty string.
-QString findEntry(const QString& folder, const QString& name, QDir::Filters filter) {
-    const QStringList entries =
-        QDir(folder).entryList(filter | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+QStringList entriesOf(const QString& folder, QDir::Filters filter) {
+    return QDir(folder).entryList(filter | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The entry whose name equals name without case, or an empty string.
+QString findEntry(const QStringList& entries, QStringView name) {
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
     return {};
@@ -91,7 +97,7 @@ std::optional<RegistryKey> RegistryKey::open(RegistryRoot root, const QString& p
             fail(error, QStringLiteral("invalid registry key name \"%1\"").arg(level));
             return std::nullopt;
         }
-        const QString existing = findEntry(folder, level, QDir::Dirs);
+        const QString existing = findEntry(entriesOf(folder, QDir::Dirs), level);
         if (!existing.isEmpty()) {
             folder += QLatin1Char('/') + existing;
             continue;
@@ -107,12 +113,26 @@ std::optional<RegistryKey> RegistryKey::open(RegistryRoot root, const QString& p
     return RegistryKey(folder);
 }
 
-std::optional<RegistryKey::Found> RegistryKey::find(const QString& name) const {
-    if (!isPlainName(name)) return std::nullopt;
+RegistryKey::Files RegistryKey::files(const QString& name) const {
+    Files out;
+    if (!isPlainName(name)) return out;
+    const QStringList entries = entriesOf(folder_, QDir::Files);
     for (RegistryValueType type : {RegistryValueType::Binary, RegistryValueType::Integer}) {
-        const QString entry = findEntry(folder_, name + suffixOf(type), QDir::Files);
-        if (!entry.isEmpty()) return Found{folder_ + QLatin1Char('/') + entry, type};
+        const QString file = name + suffixOf(type);
+        const QString live = findEntry(entries, file);
+        if (!live.isEmpty() && !out.live) out.live = Found{folder_ + QLatin1Char('/') + live, type};
+        const QString aside = findEntry(entries, file + QLatin1Char(kAsideMark));
+        if (!aside.isEmpty()) out.aside.push_back(Found{folder_ + QLatin1Char('/') + aside, type});
     }
+    return out;
+}
+
+// The live file is the value. Without one, a change of type was cut short before its new file
+// was in place, and the file set aside still holds the value (the writer keeps at most one).
+std::optional<RegistryKey::Found> RegistryKey::find(const QString& name) const {
+    Files found = files(name);
+    if (found.live) return found.live;
+    if (!found.aside.empty()) return found.aside.front();
     return std::nullopt;
 }
 
@@ -163,16 +183,33 @@ std::optional<std::uint32_t> RegistryKey::readInteger(const QString& name, QStri
 bool RegistryKey::write(const QString& name, RegistryValueType type, const QByteArray& data, QString* error) {
     if (!isPlainName(name))
         return fail(error, QStringLiteral("invalid registry value name \"%1\"").arg(name));
-    const QString fileName = name + suffixOf(type);
-    if (QFile::encodeName(fileName).size() > kMaxNameBytes)
+    if (QFile::encodeName(name).size() > kMaxNameBytes)
         return fail(error, QStringLiteral("registry value name \"%1\" is too long").arg(name));
 
-    // Keep the case the value was created with; a value of the other type is replaced.
-    const auto old = find(name);
-    QString target = folder_ + QLatin1Char('/') + fileName;
-    if (old && old->type == type) target = old->file;
+    Files old = files(name);
+    const auto drop = [](const Found& file) { ::unlink(QFile::encodeName(file.file).constData()); };
+    // A file set aside beside a live file is older than it: drop it first, so that at most one
+    // file is ever aside and it never competes with a newer one.
+    if (old.live) {
+        for (const Found& aside : old.aside)
+            drop(aside);
+        old.aside.clear();
+    }
+
+    // Keep the case the value was created with.
+    QString target = folder_ + QLatin1Char('/') + name + suffixOf(type);
+    if (old.live && old.live->type == type) target = old.live->file;
+    // A value of the other type is set aside before the new file appears: whatever a crash
+    // leaves, the name has one live file, or none and the one set aside, never two live files
+    // of which the older could win.
+    if (old.live && old.live->type != type) {
+        const Found aside{old.live->file + QLatin1Char(kAsideMark), old.live->type};
+        if (!renameDurably(old.live->file, aside.file, error)) return false;
+        old.aside.push_back(aside);
+    }
     if (!replaceFileAtomically(target, data, error)) return false;
-    if (old && old->type != type) ::unlink(QFile::encodeName(old->file).constData());
+    for (const Found& aside : old.aside)
+        drop(aside);
     return true;
 }
 

@@ -7,13 +7,16 @@
 //
 // A binary value "Name" is the file "Name.bin" holding exactly the value's bytes; a 32-bit
 // integer value is "Name.dword" holding four little-endian bytes. Key and value names are
-// compared without case; a name keeps the case it was created with.
+// compared without case; a name keeps the case it was created with. While a value changes its
+// type, its old file is set aside as "Name.bin~" or "Name.dword~" until the new one is in
+// place; without a live file, that file is the value. A value name takes at most 248 bytes.
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -70,6 +73,11 @@ private:
         QString file; // full path of the value's file
         RegistryValueType type;
     };
+    struct Files {
+        std::optional<Found> live;
+        std::vector<Found> aside; // set aside by a change of type (binary first)
+    };
+    Files files(const QString& name) const;
     std::optional<Found> find(const QString& name) const;
     std::optional<Found> findTyped(const QString& name, RegistryValueType type, QString* error) const;
 

@@ -35,6 +35,18 @@ bool fail(QString* why, const QString& text) {
     return false;
 }
 
+// A stored image the component refused as damaged is kept beside its original before anything
+// can be written in its place.
+void keepDamagedImage(TuiProfile* component) {
+    if (!component->HasRefusedImage()) return;
+    const QString damage = component->LastError();
+    if (component->KeepRefusedImage())
+        qWarning("%s; kept as %s", qUtf8Printable(damage), qUtf8Printable(component->KeptImageName()));
+    else
+        qWarning("%s; it could not be kept: %s", qUtf8Printable(damage),
+                 qUtf8Printable(component->LastError()));
+}
+
 } // namespace
 
 bool IsProfileFileName(const QString& name, bool allowStoredLength) {
@@ -49,14 +61,14 @@ bool IsProfileFileName(const QString& name, bool allowStoredLength) {
 }
 
 TDM::TDM(QObject* AOwner) : QObject(AOwner) {
-    uiProfileAllSettingInfo =
-        MakeComponent(QString::fromUtf16(KXAllGamesValueName), uiProfileAllSettingInfoRestoreToDefault);
-    uiProfileGame1 = MakeComponent(QString(), uiProfileGame1RestoreToDefault);
-    uiProfileGame2 = MakeComponent(QString(), uiProfileGame1RestoreToDefault);
-    uiProfileGame3 = MakeComponent(QString(), uiProfileGame1RestoreToDefault);
-    uiProfileGame4 = MakeComponent(QString(), uiProfileGame1RestoreToDefault);
-    uiProfileGame5 = MakeComponent(QString(), uiProfileGame1RestoreToDefault);
-    uiProfileSettingGroup = MakeComponent(QString::fromUtf16(KXProfileSettingGroupValueName),
+    uiProfileAllSettingInfo = MakeComponent(QString::fromUtf16(KXAllGamesValueName), kAllGamesSize,
+                                            uiProfileAllSettingInfoRestoreToDefault);
+    uiProfileGame1 = MakeComponent(QString(), kProfileSize, uiProfileGame1RestoreToDefault);
+    uiProfileGame2 = MakeComponent(QString(), kProfileSize, uiProfileGame1RestoreToDefault);
+    uiProfileGame3 = MakeComponent(QString(), kProfileSize, uiProfileGame1RestoreToDefault);
+    uiProfileGame4 = MakeComponent(QString(), kProfileSize, uiProfileGame1RestoreToDefault);
+    uiProfileGame5 = MakeComponent(QString(), kProfileSize, uiProfileGame1RestoreToDefault);
+    uiProfileSettingGroup = MakeComponent(QString::fromUtf16(KXProfileSettingGroupValueName), kGroupSize,
                                           uiProfileSettingGroupRestoreToDefault);
     FProfileGroup = {uiProfileGame1, uiProfileGame2, uiProfileGame3, uiProfileGame4, uiProfileGame5};
     DataModuleCreate(this);
@@ -66,8 +78,10 @@ TDM::~TDM() {
     DataModuleDestroy(this);
 }
 
-TuiProfile* TDM::MakeComponent(const QString& valueName, const TuiProfileOnRestoreToDefault& restore) {
+TuiProfile* TDM::MakeComponent(const QString& valueName, int recordSize,
+                               const TuiProfileOnRestoreToDefault& restore) {
     auto* component = new TuiProfile(this);
+    component->SetRecordSize(recordSize);
     component->SetRootKey(HKEY_CURRENT_USER);
     component->SetKeyPath(QString::fromUtf16(KXRegistryKeyPath));
     component->SetFileName(valueName);
@@ -99,6 +113,7 @@ void TDM::DataModuleDestroy(QObject*) {}
 
 void TDM::LoadRecordFromRegistry(TuiProfile* component, void* record, int size) {
     if (!component->LoadStreamFromRegistry()) {
+        keepDamagedImage(component);
         component->RestoreToDefault();
         component->SaveStreamToRegistry();
     }
@@ -143,9 +158,23 @@ void TDM::LoadGameProfile(int i) {
     component->SetFilePath(folder);
     writeZeroImage(component, kProfileSize);
 
+    // The file is there but cannot be loaded: the defaults stand in for it in memory, and the
+    // user's file is left as it is until the user changes the profile.
+    const auto loadedFromFile = [&] {
+        if (component->LoadStreamFromFile(file)) return true;
+        keepDamagedImage(component);
+        HoldFile(i, file, component->LastError());
+        return false;
+    };
+    const auto loadedFromRegistry = [&] {
+        if (component->LoadStreamFromRegistry()) return true;
+        keepDamagedImage(component);
+        return false;
+    };
+
     switch (entry.StorageKind) {
     case StorageKindRegistry:
-        if (!component->LoadStreamFromRegistry()) RestoreGameProfile(i);
+        if (!loadedFromRegistry()) RestoreGameProfile(i);
         break;
     case StorageKindFile:
         if (!fileUsable) {
@@ -153,19 +182,41 @@ void TDM::LoadGameProfile(int i) {
         } else if (!platform::fileExists(file)) {
             RestoreGameProfile(i);
             component->SaveStreamToFile(file);
-        } else if (!component->LoadStreamFromFile(file)) {
-            // The file is there but cannot be read: the defaults stand in for it in memory, and
-            // the user's file is left as it is.
+        } else if (!loadedFromFile()) {
             RestoreGameProfile(i);
         }
         break;
     default:
         // An unknown storage kind: take the profile from wherever it is stored rather than
         // leaving an empty image that a later save would write over it.
-        if (!component->LoadStreamFromRegistry() && !(fileUsable && component->LoadStreamFromFile(file)))
+        if (!loadedFromRegistry() && !(fileUsable && platform::fileExists(file) && loadedFromFile()))
             RestoreGameProfile(i);
         break;
     }
+}
+
+void TDM::HoldFile(int i, const QString& file, const QString& why) {
+    FHeldFiles[static_cast<size_t>(i)] = platform::localPath(file);
+    qWarning("profile %d: %s could not be loaded (%s); the defaults stand in for it, and the file is left "
+             "as it is until the profile is changed",
+             i + 1, qUtf8Printable(platform::localPath(file)), qUtf8Printable(why));
+}
+
+void TDM::ReleaseHeldFile(int i) {
+    FHeldFiles[static_cast<size_t>(i)].clear();
+}
+
+// True (and logged) when save would write over profile i's held file.
+bool TDM::IsFileHeld(int i, const char* save) const {
+    const QString& held = FHeldFiles[static_cast<size_t>(i)];
+    const TuiProfile* component = FProfileGroup[static_cast<size_t>(i)];
+    if (held.isEmpty() || component->FilePath().isEmpty() ||
+        platform::localPath(platform::joinPath(component->FilePath(), component->FileName())) != held)
+        return false;
+    qWarning("%s: profile %d is not written to %s: that file could not be loaded and the profile has not "
+             "been changed since",
+             save, i + 1, qUtf8Printable(held));
+    return true;
 }
 
 bool TDM::IsProfileGroupIndexInRange(int AProfileGroupIndex) {
@@ -197,6 +248,11 @@ bool TDM::ReadProfileInfo(TMOUSEPROFILEINFO& AProfileInfo, int AProfileIndex) co
 }
 
 void TDM::SaveBackToCurrentProfileInfo() {
+    const TuiProfileStream& stream = CurrentComponent()->Stream();
+    if (!FHeldFiles[static_cast<size_t>(FProfileIndex)].isEmpty() &&
+        (stream.size() < kProfileSize ||
+         std::memcmp(stream.constData(), &FCurrentProfileInfo, kProfileSize) != 0))
+        ReleaseHeldFile(FProfileIndex);
     CurrentComponent()->Write(&FCurrentProfileInfo, kProfileSize);
 }
 
@@ -206,6 +262,7 @@ void TDM::SaveCurrentProfileInfoToRegistry() {
 }
 
 bool TDM::SaveCurrentProfileInfoToFile() {
+    if (IsFileHeld(FProfileIndex, "saving the current profile")) return false;
     return CurrentComponent()->SaveStreamToFile();
 }
 
@@ -223,8 +280,8 @@ void TDM::SaveBackAllProfileInfo() {
 }
 
 void TDM::SaveBackAllProfileInfoToFile() {
-    for (TuiProfile* component : FProfileGroup)
-        component->SaveStreamToFile();
+    for (int i = 0; i < GameProfileCount; ++i)
+        if (!IsFileHeld(i, "saving all profiles")) FProfileGroup[static_cast<size_t>(i)]->SaveStreamToFile();
 }
 
 void TDM::SaveBackAllProfileSettingInfo() {
@@ -256,17 +313,20 @@ void TDM::LoadProfileGroupSettingInfoFromRegistry() {
 
 bool TDM::LoadCurrentProfileInfoFromRegistry() {
     const bool loaded = CurrentComponent()->LoadStreamFromRegistry();
+    if (!loaded) keepDamagedImage(CurrentComponent());
     CurrentComponent()->Read(&FCurrentProfileInfo, kProfileSize);
     return loaded;
 }
 
 bool TDM::LoadCurrentProfileInfoFromFile(const QString& AFile) {
     const bool loaded = CurrentComponent()->LoadStreamFromFile(AFile);
+    if (loaded) ReleaseHeldFile(FProfileIndex);
     CurrentComponent()->Read(&FCurrentProfileInfo, kProfileSize);
     return loaded;
 }
 
 void TDM::RestoreCurrentProfileInfoToDefault() {
+    ReleaseHeldFile(FProfileIndex);
     CurrentComponent()->RestoreToDefault();
     CurrentComponent()->Read(&FCurrentProfileInfo, kProfileSize);
     ApplyDefaultLedColor(FProfileIndex, FCurrentProfileInfo);
@@ -304,6 +364,13 @@ bool TDM::ChangeCurrentProfileFileNameAndPath(const QString& AProfileFilePath, Q
         return fail(AWhy, QStringLiteral("The file name \"%1\" is already used by other settings. Please "
                                          "choose another name.")
                               .arg(fileName));
+
+    // The component keeps only a folder that exists: one that does not is made now (one level,
+    // like every folder of a profile save), so that the component and the record always name
+    // the same file.
+    if (!platform::folderExists(folder) && !platform::createFolder(folder))
+        return fail(AWhy, QStringLiteral("The folder \"%1\" does not exist and cannot be created.")
+                              .arg(platform::localPath(folder)));
 
     CurrentComponent()->SetFileName(fileName);
     CurrentComponent()->SetFilePath(folder);

@@ -7,6 +7,11 @@
 //
 // Nothing here shows anything or throws: a record that cannot be loaded falls back to its
 // factory defaults, and indexes read from stored records are brought into range before use.
+// A stored image shorter than its record is damaged: it is refused whole (never read over the
+// tail of another record), and kept beside the original ("<name>.damaged") before anything is
+// written in its place. A profile file that is there but could not be loaded is left alone by
+// the saves of the profile's own file until the user changes that profile; each skipped save
+// is logged.
 
 #include "device/pubunit_tellmark_records.h"
 #include "profile/uiProfile.h"
@@ -49,9 +54,12 @@ public:
     static bool IsProfileGroupIndexInRange(int AProfileGroupIndex);
     bool ReadProfileInfo(TMOUSEPROFILEINFO& AProfileInfo, int AProfileIndex) const;
 
+    // Also tells the data module that the user changed the current profile when its stream
+    // changes.
     void SaveBackToCurrentProfileInfo();
     void SaveCurrentProfileInfoToRegistry();
-    // The current profile's stream, as it is, to its own file. True when it was written.
+    // The current profile's stream, as it is, to its own file. True when it was written; false
+    // also while its file is held (see above).
     bool SaveCurrentProfileInfoToFile();
     // The current profile's stream, as it is, to AFile; the profile keeps its own file name.
     bool SaveCurrentProfileInfoToFile(const QString& AFile);
@@ -71,9 +79,10 @@ public:
     void RestoreCurrentProfileInfoToDefault();
 
     // Makes AProfileFilePath (folder and file name) the current profile's file, and its file
-    // name the profile's registry value name. Refuses, changing nothing, a name that is empty,
-    // longer than 20 units, or equal (without case) to the name of another stored record, and
-    // a folder that does not fit its record; *AWhy then says why. Nothing is saved.
+    // name the profile's registry value name. A missing folder is created (one level). Refuses,
+    // changing nothing, a name that is empty, longer than 20 units, or equal (without case) to
+    // the name of another stored record, and a folder that does not fit its record or cannot be
+    // created; *AWhy then says why. Nothing is saved.
     bool ChangeCurrentProfileFileNameAndPath(const QString& AProfileFilePath, QString* AWhy = nullptr);
 
     void RestoreToDefaultCPISetting();
@@ -85,11 +94,19 @@ public:
 
 private:
     TuiProfile* CurrentComponent() const { return FProfileGroup[static_cast<size_t>(FProfileIndex)]; }
-    TuiProfile* MakeComponent(const QString& valueName, const TuiProfileOnRestoreToDefault& restore);
+    TuiProfile* MakeComponent(const QString& valueName, int recordSize,
+                              const TuiProfileOnRestoreToDefault& restore);
     void LoadGameProfile(int i);
     void RestoreGameProfile(int i);
     void LoadRecordFromRegistry(TuiProfile* component, void* record, int size);
     void BringIndexesIntoRange();
+    void HoldFile(int i, const QString& file, const QString& why);
+    void ReleaseHeldFile(int i);
+    bool IsFileHeld(int i, const char* save) const;
+
+    // Per game profile: the file that could not be loaded at start-up and that its own-file
+    // saves leave alone until the profile changes ("" when none is held).
+    std::array<QString, GameProfileCount> FHeldFiles;
 };
 
 // The data module of the running program; created before its main window.

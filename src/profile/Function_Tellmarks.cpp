@@ -91,7 +91,8 @@ TProfileFileCheck CheckProfileFileVersion(const QString& AFileName) {
     const QFileInfo info(platform::localPath(AFileName));
     if (!info.isFile()) return TProfileFileCheck::WrongVersion;
     if (info.size() > MaxProfileFileSize) return TProfileFileCheck::TooLarge;
-    if (info.size() < qint64(sizeof(int32_t))) return TProfileFileCheck::TooShort;
+    // A file shorter than the record would leave the tail of the working copy as it was.
+    if (info.size() < qint64(sizeof(TMOUSEPROFILEINFO))) return TProfileFileCheck::TooShort;
 
     TuiProfile probe;
     TProfileHeader header{};

@@ -26,7 +26,7 @@ QString AddTrailingBackslash(const QString& APath);
 enum class TProfileFileCheck {
     Valid,        // file version 258
     WrongVersion, // another version, or no readable file
-    TooShort,     // fewer than 4 bytes: no version at all
+    TooShort,     // shorter than the profile record: damaged, or not a profile
     TooLarge,     // more than MaxProfileFileSize bytes: not a profile file
 };
 inline constexpr qint64 MaxProfileFileSize = qint64(16) << 20;

@@ -19,6 +19,12 @@ bool isPlainFileName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(kBackslash);
 }
 
+// The names a kept damaged image may take beside its original, in the order they are tried.
+constexpr int kMaxKeptCopies = 99;
+QString keptName(const QString& original, int n) {
+    return n == 1 ? original + QStringLiteral(".damaged") : original + QStringLiteral(".damaged-%1").arg(n);
+}
+
 } // namespace
 
 TuiProfile::TuiProfile(QObject* AOwner) : QObject(AOwner) {}
@@ -71,12 +77,24 @@ std::optional<platform::RegistryKey> TuiProfile::OpenKey() {
     return key;
 }
 
+bool TuiProfile::Refuse(QByteArray image, bool fromRegistry, const QString& origin) {
+    FLastError = QStringLiteral("%1 holds %2 bytes, fewer than the %3 of its record: it is damaged")
+                     .arg(fromRegistry ? QStringLiteral("the registry value %1").arg(origin)
+                                       : platform::localPath(origin))
+                     .arg(image.size())
+                     .arg(FRecordSize);
+    FRefused = Refused{std::move(image), fromRegistry, origin};
+    return false;
+}
+
 bool TuiProfile::LoadStreamFromRegistry() {
+    FRefused.reset();
     if (!Continue(OnBeforeLoadFromRegistry)) return false;
     auto key = OpenKey();
     if (!key) return false;
     auto data = key->readBinary(FFileName, &FLastError);
     if (!data) return false;
+    if (data->size() < FRecordSize) return Refuse(std::move(*data), true, FFileName);
     FMemoryStream = std::move(*data);
     After(OnAfterLoadFromRegistry);
     return true;
@@ -91,6 +109,7 @@ bool TuiProfile::SaveStreamToRegistry() {
 }
 
 bool TuiProfile::LoadStreamFromFile(const QString& strFilewithpath) {
+    FRefused.reset();
     if (!platform::fileExists(strFilewithpath))
         return Fail(QStringLiteral("%1 does not exist").arg(platform::localPath(strFilewithpath)));
     if (!Continue(OnBeforeLoadFromFile)) return false;
@@ -99,6 +118,7 @@ bool TuiProfile::LoadStreamFromFile(const QString& strFilewithpath) {
     QString why;
     auto data = platform::readWholeFile(strFilewithpath, qint64(64) << 20, &why);
     if (!data) return Fail(why);
+    if (data->size() < FRecordSize) return Refuse(std::move(*data), false, strFilewithpath);
     FMemoryStream = std::move(*data);
     After(OnAfterLoadFromFile);
     return true;
@@ -129,4 +149,40 @@ bool TuiProfile::SaveStreamToFile(const QString& strFileWithPath) {
 
 void TuiProfile::RestoreToDefault() {
     if (OnRestoreToDefault) OnRestoreToDefault(FMemoryStream);
+}
+
+bool TuiProfile::KeepRefusedImage() {
+    FKeptImageName.clear();
+    if (!FRefused) return Fail(QStringLiteral("no stored image was refused"));
+    const Refused& refused = *FRefused;
+
+    std::optional<platform::RegistryKey> key;
+    if (refused.fromRegistry && !(key = OpenKey())) return false;
+    const auto read = [&](const QString& name) -> std::optional<QByteArray> {
+        if (key) return key->valueExists(name) ? key->readBinary(name) : std::nullopt;
+        return platform::fileExists(name) ? platform::readWholeFile(name) : std::nullopt;
+    };
+    const auto taken = [&](const QString& name) {
+        return key ? key->valueExists(name) : platform::fileExists(name) || platform::folderExists(name);
+    };
+    const auto write = [&](const QString& name) {
+        QString why;
+        const bool written = key ? key->writeBinary(name, refused.image, &why)
+                                 : platform::replaceFileAtomically(name, refused.image, &why);
+        return written || Fail(why);
+    };
+
+    // An earlier copy of the same image (the original is refused again at every start until it
+    // is replaced) is kept once; a different earlier copy is never written over.
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        const QString name = keptName(refused.origin, n);
+        if (taken(name)) {
+            if (read(name) != refused.image) continue;
+        } else if (!write(name)) {
+            return false;
+        }
+        FKeptImageName = name;
+        return true;
+    }
+    return Fail(QStringLiteral("no free name to keep the damaged image of %1 beside it").arg(refused.origin));
 }

@@ -6,6 +6,12 @@
 //
 // No operation throws: a registry or file failure is a false result, the stream keeps its
 // previous content, and LastError() tells what went wrong.
+//
+// An owner that knows the record's size sets RecordSize: a stored image shorter than the record
+// is then damaged, and both loads refuse it (a shorter image would leave the tail of the
+// caller's record as it was). The owner can keep the refused image beside the original with
+// KeepRefusedImage before it writes anything in its place. Without RecordSize every image is
+// taken as it is (a probe that only reads a file's header).
 
 #include "platform/registry.h"
 
@@ -47,6 +53,9 @@ public:
     void SetFilePath(const QString& value);
     // The stream's size after the last Write.
     qint64 Size() const { return FSize; }
+    // The size of the record the stream holds; 0 (the default) takes images of any size.
+    qint64 RecordSize() const { return FRecordSize; }
+    void SetRecordSize(qint64 value) { FRecordSize = value; }
 
     // The image itself (read-only view for inspection).
     const TuiProfileStream& Stream() const { return FMemoryStream; }
@@ -67,6 +76,18 @@ public:
     bool SaveStreamToFile(const QString& strFileWithPath);
     void RestoreToDefault();
 
+    // Writes the image that the last load refused as damaged beside its original: the registry
+    // value "<FileName>.damaged" in the same key, or the file "<file>.damaged" in the same
+    // folder (".damaged-2", ... when a different earlier copy is there). True when it was kept
+    // (also when an identical copy already was); false when the last load refused nothing or
+    // the copy could not be written (LastError says why). The refused image is forgotten at the
+    // next load.
+    bool KeepRefusedImage();
+    // True when the last load refused a stored image as damaged.
+    bool HasRefusedImage() const { return FRefused.has_value(); }
+    // Where the last refused image was kept ("" when none was).
+    const QString& KeptImageName() const { return FKeptImageName; }
+
     TuiProfileOnRestoreToDefault OnRestoreToDefault;
     TuiProfileEvent OnBeforeSaveToRegistry;
     TuiProfileEvent OnBeforeSaveToFile;
@@ -85,6 +106,18 @@ private:
     // FileName are usable.
     std::optional<platform::RegistryKey> OpenKey();
     bool WriteFile(const QString& path);
+    bool Refuse(QByteArray image, bool fromRegistry, const QString& origin);
+
+    // The image the last load refused, and where it came from: the registry value's name or
+    // the file's path.
+    struct Refused {
+        QByteArray image;
+        bool fromRegistry = false;
+        QString origin;
+    };
+    std::optional<Refused> FRefused;
+    QString FKeptImageName;
+    qint64 FRecordSize = 0;
 
     TuiProfileStream FMemoryStream;
     HKEY FRootKey = 0;

@@ -142,6 +142,172 @@ TEST(ButtonBlock, ButtonCountIsClampedToTheButtonRecords) {
     EXPECT_THAT(block, ::testing::Each(0));
 }
 
+// Every stored field that the encoders narrow to a byte, given a value wider than that byte:
+// a field with a range is clamped into it, any other field is sent as 0. Cut to its low bits each
+// of these values would reach the mouse as another value (CurrentCPIIndex 257 as level 1,
+// function code 0x111 as a macro, a macro action of type 0x104 as a key).
+Bytes encodedButton1(const TMOUSEPROFILEINFO& p) {
+    TButtonBlock block{};
+    EncodeButtonBlock(p, block);
+    return buttonEntry(block, 1);
+}
+
+Bytes encodedButtonCount(const TMOUSEPROFILEINFO& p) {
+    TButtonBlock block{};
+    EncodeButtonBlock(p, block);
+    return {block[0]};
+}
+
+Bytes encodedConfigHeadAndLevel0(const TMOUSEPROFILEINFO& p) {
+    TConfigBlock block{};
+    EncodeConfigBlock(p, block);
+    return Bytes(block.begin(), block.begin() + 5);
+}
+
+Bytes encodedFirstMacroAction(const TMOUSEPROFILEINFO& p) {
+    TMacroImage image{};
+    EncodeMacroImage(p, image);
+    return bytesAt(image, 0, 3);
+}
+
+Bytes encodedWheelByte(const TMOUSEPROFILEINFO& p) {
+    return {MakeWheelByte(p.ConfigInfo.HWVWheelValue, p.ConfigInfo.WheelLedOnOff)};
+}
+
+TEST(NarrowedFields, WideStoredValuesAreNotCutIntoOtherValues) {
+    struct Case {
+        const char* field;
+        void (*set)(TMOUSEPROFILEINFO&);
+        Bytes (*encode)(const TMOUSEPROFILEINFO&);
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"ButtonCount 0x10F",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.ButtonCount = 0x10F; },
+         encodedButtonCount,
+         {15}},
+        {"ButtonCount -1",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.ButtonCount = -1; },
+         encodedButtonCount,
+         {0}},
+        {"HWFuncCode 0x111",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = 0x111; },
+         encodedButton1,
+         {0, 0, 0, 0}},
+        {"HWFuncCode -1",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = -1; },
+         encodedButton1,
+         {0, 0, 0, 0}},
+        {"HWFuncCode 0x110 with a single key",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = 0x110;
+             p.ConfigInfo.ButtonFuncInfo[1].SingleKey = TSINGLEKEYINFO{0x0D, 0};
+         },
+         encodedButton1,
+         {0, 0, 0, 0}},
+        {"wheel ParamValue 0x107",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeWheelUp;
+             p.ConfigInfo.ButtonFuncInfo[1].ParamValue = 0x107;
+         },
+         encodedButton1,
+         {11, 0, 0, 0}},
+        {"MediaKey 0x1CD, 0x112",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeMedia;
+             p.ConfigInfo.ButtonFuncInfo[1].MediaKey = THID_CODE_INFO{0x1CD, 0x112, 0};
+         },
+         encodedButton1,
+         {14, 0, 0, 0}},
+        {"ComboKey nModifier 0x101",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeComboKey;
+             p.ConfigInfo.ButtonFuncInfo[1].ComboKey = TCOMBOKEYINFO{'A', 0, 'B', 0, 0x101};
+         },
+         encodedButton1,
+         {15, 0, 0x04, 0x05}},
+        {"ComboKey key with a Consumer usage",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeComboKey;
+             p.ConfigInfo.ButtonFuncInfo[1].ComboKey = TCOMBOKEYINFO{'A', 0, 0xB4, 1, MOD_SHIFT};
+         },
+         encodedButton1,
+         {15, 0x02, 0x04, 0}},
+        {"SingleKey virtual key 0x141",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeSingleKey;
+             p.ConfigInfo.ButtonFuncInfo[1].SingleKey = TSINGLEKEYINFO{0x141, 0};
+         },
+         encodedButton1,
+         {16, 0, 0, 0}},
+        {"FireKey nLoopCount 0x105",
+         [](TMOUSEPROFILEINFO& p) {
+             p.ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeRapidFire;
+             p.ConfigInfo.ButtonFuncInfo[1].FireKey = TFIREKEYINFO{0x105, 0x0203};
+         },
+         encodedButton1,
+         {18, 0, 0x03, 0x02}},
+        {"CPILevel 0x103",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.CPILevel = 0x103; },
+         encodedConfigHeadAndLevel0,
+         {10, 1, 1, 3, 3}},
+        {"CurrentCPIIndex 257",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.CurrentCPIIndex = 257; },
+         encodedConfigHeadAndLevel0,
+         {4, 9, 1, 3, 3}},
+        {"CurrentCPIIndex -1",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.CurrentCPIIndex = -1; },
+         encodedConfigHeadAndLevel0,
+         {4, 0, 1, 3, 3}},
+        {"CPIState Enabled 0x100",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.CPIState[0].Enabled = 0x100; },
+         encodedConfigHeadAndLevel0,
+         {4, 1, 1, 3, 3}},
+        {"macro action type 0x104",
+         [](TMOUSEPROFILEINFO& p) { p.MacroKeyInfoList.MacroInfos[0].MacroList[0].nKeyType = 0x104; },
+         encodedFirstMacroAction,
+         {0x80, 'A', 0}},
+        {"macro action type 0x106 (not a delay)",
+         [](TMOUSEPROFILEINFO& p) {
+             TMACROKEY& key = p.MacroKeyInfoList.MacroInfos[0].MacroList[0];
+             key = TMACROKEY{0x106, 0, {}};
+             SetMacroKeyWord(key, 1000);
+         },
+         encodedFirstMacroAction,
+         {0, 0xE8, 0x03}},
+        {"macro key with a Consumer usage",
+         [](TMOUSEPROFILEINFO& p) {
+             TMACROKEY& key = p.MacroKeyInfoList.MacroInfos[0].MacroList[0];
+             key.nKeyValue = 0xB4, key.nKeyExtended = 1;
+         },
+         encodedFirstMacroAction,
+         {0x84, 0, 1}},
+        {"HWVWheelValue -1",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.HWVWheelValue = -1; },
+         encodedWheelByte,
+         {0x80}},
+        {"HWVWheelValue -128",
+         [](TMOUSEPROFILEINFO& p) { p.ConfigInfo.HWVWheelValue = -128; },
+         encodedWheelByte,
+         {0x80}},
+    };
+    for (const Case& c : cases) {
+        // A plain profile around the field: two left-click buttons, a macro of one key press on
+        // button 0 (down A, up A), level 0 enabled at 800 DPI, four levels with level 1 current, the light
+        // on.
+        auto p = kxtest::newProfile();
+        p->ConfigInfo.ButtonCount = 2;
+        p->ConfigInfo.ButtonFuncInfo[1].HWFuncCode = HWCodeLeftClick;
+        kxtest::assignMacro(*p, 0, kxtest::makeMacro(3, 2));
+        p->ConfigInfo.CPIState[0] = TCPISTATE{800, 800, 1};
+        p->ConfigInfo.CPILevel = 4;
+        p->ConfigInfo.CurrentCPIIndex = 1;
+        p->ConfigInfo.WheelLedOnOff = 1;
+        c.set(*p);
+        EXPECT_EQ(c.encode(*p), c.expected) << c.field;
+    }
+}
+
 TEST(MacroEncoding, LoopingMacroOfTenActions) {
     auto p = kxtest::newProfile();
     p->ConfigInfo.ButtonCount = 8;
@@ -225,6 +391,28 @@ TEST(MacroEncoding, SlotsFollowTheFirstButtonOfEachMacro) {
     EXPECT_EQ(slotLength(image, 3), 0);
     EXPECT_EQ(bytesAt(image, 2 * MacroSlotSize + 18, 3), (Bytes{7, 1, 0}));
     EXPECT_THAT(bytesAt(image, 3 * MacroSlotSize, 2 * MacroSlotSize), ::testing::Each(0));
+}
+
+// With more than ten buttons the button block and the macro image must agree on the slots: a
+// macro on button 11 is in the image, in the slot its button names.
+TEST(MacroEncoding, SlotsOfButtonBlockAndImageAgreeBeyondButtonTen) {
+    auto p = kxtest::newProfile();
+    p->ConfigInfo.ButtonCount = 12;
+    for (int i = 0; i < 12; ++i)
+        p->ConfigInfo.ButtonFuncInfo[i].HWFuncCode = HWCodeLeftClick;
+    kxtest::assignMacro(*p, 11, kxtest::makeMacro(4, 2));
+    kxtest::assignMacro(*p, 3, kxtest::makeMacro(8, 4));
+
+    TButtonBlock block{};
+    EncodeButtonBlock(*p, block);
+    EXPECT_EQ(buttonEntry(block, 3), (Bytes{17, 0, 12, 0}));
+    EXPECT_EQ(buttonEntry(block, 11), (Bytes{17, 1, 6, 0}));
+
+    TMacroImage image{};
+    EncodeMacroImage(*p, image);
+    EXPECT_EQ(slotLength(image, 0), 12);
+    EXPECT_EQ(slotLength(image, 1), 6);
+    EXPECT_EQ(bytesAt(image, MacroSlotSize, 6), (Bytes{0x84, 0x04, 0, 0x04, 0x04, 0}));
 }
 
 // The mouse has five macro slots a mode. A sixth and seventh distinct macro get no slot: their
@@ -322,7 +510,10 @@ TEST(SharedBytes, ReportRateWheelAndLight) {
     }
     EXPECT_EQ(MakeReportRateByte(8, 1), 0x18);
     EXPECT_EQ(MakeWheelByte(1, 1), 0x81);
-    EXPECT_EQ(MakeWheelByte(0x85, 0), 0x05);
+    // Values wider than their bits are brought into range, not cut: a wheel value of 0x85 is the
+    // largest the wheel byte holds, a report-rate code of 0x18 is no code.
+    EXPECT_EQ(MakeWheelByte(0x85, 0), 0x7F);
+    EXPECT_EQ(MakeReportRateByte(0x18, 1), 0x10);
 
     const TLEDCONFIG led{255, 0, 0, 3, 2, 7};
     TLedBlock out{};

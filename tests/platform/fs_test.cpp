@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -76,6 +82,125 @@ TEST(Files, ReplaceFailsInMissingFolderAndKeepsNothing) {
     QString error;
     EXPECT_FALSE(replaceFileAtomically(env.path("missing/x"), "data", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+// Every file left in a folder, hidden ones (a stray temporary file) included.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Sets the process's umask for one test.
+struct ScopedUmask {
+    explicit ScopedUmask(mode_t mask) : saved(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved); }
+    mode_t saved;
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return mode_t(-1);
+    return st.st_mode & 07777;
+}
+} // namespace
+
+TEST(Files, ReplaceWritesNamesUpToTheLongestTheFolderAllows) {
+    // The temporary file once took the target's name plus eight bytes, so names that the
+    // folder allows failed with "File name too long".
+    kxtest::TempEnv env;
+    for (int length : {200, 247, 248, 254, 255}) {
+        const QString name(length, QLatin1Char('n'));
+        QString error;
+        EXPECT_TRUE(replaceFileAtomically(env.path(name), "data", &error)) << length << ": " << error.toStdString();
+        EXPECT_EQ(readWholeFile(env.path(name)), QByteArray("data")) << length;
+        EXPECT_TRUE(QFile::remove(env.path(name)));
+    }
+    QString error;
+    EXPECT_FALSE(replaceFileAtomically(env.path(QString(256, QLatin1Char('n'))), "data", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(filesIn(env.root()).isEmpty()) << "no temporary file is left";
+}
+
+TEST(Files, SaveKeepsTheFileModeInsteadOfWideningIt) {
+    // Saves once set 0644 whatever the old file's mode and the umask: a 0600 file of recorded
+    // keystrokes became world-readable.
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> oldMode; // nullopt: the file is new
+        mode_t expected;
+    } cases[] = {
+        {"private file stays private", 022, 0600, 0600},
+        {"group-readable file stays so", 022, 0640, 0640},
+        {"an existing mode wins over the umask", 077, 0664, 0664},
+        {"read-only file stays read-only", 022, 0400, 0400},
+        {"new file under 022", 022, std::nullopt, 0644},
+        {"new file under 077", 077, std::nullopt, 0600},
+        {"new file under 002", 002, std::nullopt, 0664},
+    };
+    for (const auto& c : cases) {
+        kxtest::TempEnv env;
+        const QString file = env.path("keys.macro");
+        if (c.oldMode) {
+            kxtest::writeFile(file, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), *c.oldMode), 0);
+        }
+        ScopedUmask mask(c.umask);
+        QString error;
+        ASSERT_TRUE(replaceFileAtomically(file, "new", &error)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(modeOf(file), c.expected) << c.name;
+        EXPECT_EQ(readWholeFile(file), QByteArray("new")) << c.name;
+    }
+}
+
+TEST(Files, SaveThroughASymlinkChangesItsTargetAndKeepsTheLink) {
+    // A save through a link once replaced the link with a plain file, so the file the link
+    // pointed to kept the old data.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // link -> what it points to
+        const char* target;                                     // the file that must change
+        bool targetExists;                                      // as a 0600 file
+    } cases[] = {
+        {"absolute link", {{"home/p.pfd", "@/store/p.pfd"}}, "store/p.pfd", true},
+        {"relative link to another folder", {{"home/p.pfd", "../store/p.pfd"}}, "store/p.pfd", true},
+        {"chain of links", {{"home/p.pfd", "q.pfd"}, {"home/q.pfd", "../store/p.pfd"}}, "store/p.pfd", true},
+        {"link to a file not yet made", {{"home/p.pfd", "../store/new.pfd"}}, "store/new.pfd", false},
+    };
+    for (const auto& c : cases) {
+        kxtest::TempEnv env;
+        ASSERT_TRUE(QDir().mkpath(env.path("home")));
+        ASSERT_TRUE(QDir().mkpath(env.path("store")));
+        if (c.targetExists) {
+            kxtest::writeFile(env.path(c.target), "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(env.path(c.target)).constData(), 0600), 0);
+        }
+        for (const auto& [link, to] : c.links) {
+            const QString dest = to[0] == '@' ? env.path(to + 1) : QString(to);
+            ASSERT_EQ(::symlink(QFile::encodeName(dest).constData(), QFile::encodeName(env.path(link)).constData()), 0);
+        }
+        QString error;
+        ASSERT_TRUE(replaceFileAtomically(env.path("home/p.pfd"), "new", &error)) << c.name << ": " << error.toStdString();
+        for (const auto& [link, to] : c.links)
+            EXPECT_TRUE(QFileInfo(env.path(link)).isSymLink()) << c.name << ": " << link;
+        EXPECT_EQ(readWholeFile(env.path(c.target)), QByteArray("new")) << c.name;
+        EXPECT_EQ(readWholeFile(env.path("home/p.pfd")), QByteArray("new")) << c.name;
+        if (c.targetExists) {
+            EXPECT_EQ(modeOf(env.path(c.target)), mode_t(0600)) << c.name;
+        }
+        EXPECT_EQ(filesIn(env.path("store")), QStringList{QFileInfo(c.target).fileName()}) << c.name;
+    }
+}
+
+TEST(Files, SaveThroughALinkLoopFailsAndWritesNothing) {
+    kxtest::TempEnv env;
+    ASSERT_EQ(::symlink("b", QFile::encodeName(env.path("a")).constData()), 0);
+    ASSERT_EQ(::symlink("a", QFile::encodeName(env.path("b")).constData()), 0);
+    QString error;
+    EXPECT_FALSE(replaceFileAtomically(env.path("a"), "new", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(env.path("a")).isSymLink());
+    EXPECT_EQ(filesIn(env.root()).size(), 2) << "only the two links";
 }
 
 TEST(ProgramFolder, OverrideWins) {

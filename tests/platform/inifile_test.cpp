@@ -65,3 +65,12 @@ TEST(IniFile, MissingFileIsEmptyAndJunkDoesNotCrash) {
     EXPECT_TRUE(ini.loaded());
     EXPECT_EQ(ini.readString("S", "k").size(), 1 << 20);
 }
+
+TEST(IniFile, NamesMatchWithoutCaseBeyondAscii) {
+    auto ini = IniFile::fromText("[Größe]\nÄrger=1\närger=2\nKEY=3\n[GRÖßE]\nkey=4\nNeu=5\n");
+    EXPECT_EQ(ini.readInteger("größe", "ÄRGER", 0), 1) << "the first occurrence wins";
+    EXPECT_EQ(ini.readInteger("GRÖßE", "Key", 0), 3);
+    EXPECT_EQ(ini.readInteger("größe", "neu", 0), 5) << "a repeated section continues the first";
+    EXPECT_EQ(ini.keys("Größe"), (QStringList{"Ärger", "KEY", "Neu"}));
+    EXPECT_FALSE(ini.sectionExists("GRÖSSE")) << "ß is not ss";
+}

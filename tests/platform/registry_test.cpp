@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -110,4 +113,81 @@ TEST(Registry, RefusesNamesThatLeaveTheKeyAndKeysThatAreMissing) {
         EXPECT_FALSE(key.valueExists(bad)) << bad;
     }
     EXPECT_TRUE(QDir(key.folder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Registry, LongValueNamesThatPassTheCheckAreWritten) {
+    // Names of 242 to 251 bytes once passed the name check and then failed in the atomic
+    // write with "File name too long". Whatever the check lets through is now written, under
+    // either type and through a change of type; anything longer is refused and writes nothing.
+    kxtest::TempEnv env;
+    RegistryKey key = openKey();
+    struct Case {
+        QString name;
+        bool fits;
+    } cases[] = {
+        {QString(242, 'a'), true},  {QString(244, 'b'), true},  {QString(246, 'c'), true},
+        {QString(248, 'd'), true},  {QString(249, 'e'), false}, {QString(251, 'f'), false},
+        {QString(124, QChar(0xE4)), true}, // 248 bytes of UTF-8
+        {QString(125, QChar(0xE4)), false},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        const int bytes = int(c.name.toUtf8().size());
+        QString error;
+        EXPECT_EQ(key.writeBinary(c.name, "blob", &error), c.fits) << bytes << ": " << error.toStdString();
+        if (!c.fits) {
+            EXPECT_TRUE(error.contains("too long")) << bytes;
+            EXPECT_FALSE(key.writeInteger(c.name, 1)) << bytes;
+            EXPECT_FALSE(key.valueExists(c.name)) << bytes;
+            continue;
+        }
+        EXPECT_EQ(key.readBinary(c.name), QByteArray("blob")) << bytes;
+        EXPECT_TRUE(key.writeInteger(c.name, 5, &error)) << bytes << ": " << error.toStdString();
+        EXPECT_EQ(key.readInteger(c.name), 5u) << bytes;
+        EXPECT_TRUE(key.writeBinary(c.name, "again", &error)) << bytes << ": " << error.toStdString();
+        EXPECT_EQ(key.readBinary(c.name), QByteArray("again")) << bytes;
+        ++stored;
+    }
+    EXPECT_EQ(QDir(key.folder()).entryList(QDir::Files | QDir::Hidden).size(), stored)
+        << "one file per value that fits, nothing else";
+}
+
+TEST(Registry, ATypeChangeCutShortByACrashLeavesOneValue) {
+    // A change of type once wrote the new file and then removed the old one; a crash between
+    // left both, and the binary one won even when it was the older. Now the old file is set
+    // aside first. Each row is what a crash at one step of "Number": 7 -> binary "new" leaves.
+    const QByteArray seven("\x07\x00\x00\x00", 4);
+    struct Case {
+        const char* step;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        RegistryValueType type;
+        QByteArray value; // a binary value, or the integer's four bytes
+    } cases[] = {
+        {"before anything", {{"Number.dword", seven}}, RegistryValueType::Integer, seven},
+        {"old file set aside", {{"Number.dword~", seven}}, RegistryValueType::Integer, seven},
+        {"new file in place", {{"Number.dword~", seven}, {"Number.bin", "new"}}, RegistryValueType::Binary, "new"},
+        {"aside file dropped", {{"Number.bin", "new"}}, RegistryValueType::Binary, "new"},
+    };
+    for (const auto& c : cases) {
+        kxtest::TempEnv env;
+        RegistryKey key = openKey();
+        for (const auto& [file, bytes] : c.files)
+            kxtest::writeFile(key.folder() + "/" + file, bytes);
+
+        const auto info = key.valueInfo("Number");
+        ASSERT_TRUE(info) << c.step;
+        EXPECT_EQ(info->type, c.type) << c.step;
+        if (c.type == RegistryValueType::Binary)
+            EXPECT_EQ(key.readBinary("Number"), c.value) << c.step;
+        else
+            EXPECT_EQ(key.readInteger("Number"), 7u) << c.step;
+
+        // The next write of either type leaves that value's one file.
+        ASSERT_TRUE(key.writeInteger("Number", 9)) << c.step;
+        EXPECT_EQ(key.readInteger("Number"), 9u) << c.step;
+        EXPECT_EQ(QDir(key.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Number.dword"}) << c.step;
+        ASSERT_TRUE(key.writeBinary("Number", "last")) << c.step;
+        EXPECT_EQ(key.readBinary("Number"), QByteArray("last")) << c.step;
+        EXPECT_EQ(QDir(key.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Number.bin"}) << c.step;
+    }
 }

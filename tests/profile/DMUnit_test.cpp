@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 using kxtest::fileBytes;
 using kxtest::imageOf;
@@ -286,4 +289,150 @@ TEST_F(DataModule, ChangeOfFileNameRefusesNamesOfOtherRecords) {
     dm->SaveCurrentProfileInfoToRegistry();
     EXPECT_FALSE(storedValue("Mine.pfd").isEmpty());
     EXPECT_FALSE(storedValue(profileFileName(0)).isEmpty()) << "the value under the old name stays";
+}
+
+namespace {
+
+// The warnings logged while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        lines().clear();
+        previous_ =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg) lines() << text;
+            });
+    }
+    ~WarningLog() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList all;
+        return all;
+    }
+    bool mentions(const QString& text) const {
+        return std::any_of(lines().begin(), lines().end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
+// A profile file that holds only its 60-byte header once showed the previous profile's settings
+// on a switch, and the next save wrote them into that file. It is refused: the profile takes its
+// defaults, and the damaged file is kept beside the original.
+TEST_F(DataModule, ShortProfileFileIsRefusedAndNeverCarriesAnotherProfilesBytes) {
+    {
+        auto dm = kxtest::startDataModule();
+        dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+        dm->SaveBackToCurrentProfileInfo();
+        kxtest::saveEverything(*dm);
+    }
+    const QByteArray header = fileBytes(profileFile(2)).left(sizeof(TProfileHeader));
+    kxtest::writeFile(profileFile(2), header);
+
+    WarningLog log;
+    auto dm = kxtest::startDataModule();
+    EXPECT_EQ(fileBytes(profileFile(2) + ".damaged"), header);
+    EXPECT_TRUE(log.mentions("damaged"));
+    ASSERT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 17);
+    ASSERT_TRUE(dm->SwitchToProfile(2));
+    auto defaults = std::make_unique<TMOUSEPROFILEINFO>();
+    RestoreGameProfileToDefault(*defaults);
+    ApplyDefaultLedColor(2, *defaults);
+    EXPECT_EQ(imageOf(dm->FCurrentProfileInfo), imageOf(*defaults)) << "the defaults, nothing of profile 1";
+
+    kxtest::saveEverything(*dm);
+    EXPECT_EQ(fileBytes(profileFile(2)), header) << "left alone until the profile is changed";
+    EXPECT_EQ(storedValue(profileFileName(2)), imageOf(*defaults));
+
+    dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 4;
+    dm->SaveBackToCurrentProfileInfo();
+    kxtest::saveEverything(*dm);
+    defaults->ConfigInfo.PointerSpeed = 4;
+    EXPECT_EQ(fileBytes(profileFile(2)), imageOf(*defaults));
+    EXPECT_EQ(fileBytes(profileFile(2) + ".damaged"), header);
+}
+
+// A group value cut to 12 bytes once left every profile without its value name, so nothing
+// could be saved and the defaults came back at every start.
+TEST_F(DataModule, ShortGroupValueTakesItsDefaultsWithTheNamesSoSavesWork) {
+    auto group = std::make_unique<TProfileSettingGroup>();
+    RestoreProfileSettingGroupToDefault(*group);
+    group->CurrentProfileGroup = 1;
+    const QByteArray cut = imageOf(*group).left(12);
+    kxtest::storeValue(kGroupValue, cut);
+
+    auto dm = kxtest::startDataModule();
+    EXPECT_EQ(storedValue(kGroupValue + ".damaged"), cut);
+    EXPECT_EQ(storedValue(kGroupValue).size(), qsizetype(sizeof(TProfileSettingGroup)));
+    EXPECT_EQ(dm->FProfileGroupIndex, 0) << "the defaults, not a record of cut bytes";
+    for (int i = 0; i < GameProfileCount; ++i)
+        EXPECT_EQ(dm->FProfileGroup[static_cast<size_t>(i)]->FileName(), profileFileName(i));
+
+    dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 6;
+    dm->SaveBackToCurrentProfileInfo();
+    kxtest::saveEverything(*dm);
+    dm.reset();
+    dm = kxtest::startDataModule();
+    EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 6) << "saved, and found at the next start";
+}
+
+// A profile file that cannot be read at start-up (here: larger than any profile file is read)
+// was overwritten by the next save of all profiles with the defaults that stood in for it.
+TEST_F(DataModule, UnreadableProfileFileIsLeftAloneBySavesUntilTheProfileChanges) {
+    {
+        auto dm = kxtest::startDataModule(); // lays down the defaults
+    }
+    constexpr qint64 huge = qint64(65) << 20;
+    {
+        QFile f(profileFile(3));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(huge)); // sparse: no disk is used
+    }
+
+    WarningLog log;
+    auto dm = kxtest::startDataModule();
+    EXPECT_TRUE(log.mentions(platform::localPath(profileFile(3))));
+    kxtest::saveEverything(*dm);
+    EXPECT_EQ(QFileInfo(profileFile(3)).size(), huge);
+    ASSERT_TRUE(dm->SwitchToProfile(3));
+    dm->SaveBackToCurrentProfileInfo(); // written back unchanged: not a change of the profile
+    kxtest::saveEverything(*dm);
+    EXPECT_FALSE(dm->SaveCurrentProfileInfoToFile());
+    EXPECT_EQ(QFileInfo(profileFile(3)).size(), huge);
+    EXPECT_TRUE(log.mentions("saving all profiles"));
+
+    dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 8;
+    dm->SaveBackToCurrentProfileInfo();
+    kxtest::saveEverything(*dm);
+    const QByteArray saved = fileBytes(profileFile(3));
+    ASSERT_EQ(saved.size(), qsizetype(sizeof(TMOUSEPROFILEINFO)));
+    EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(saved)->ConfigInfo.PointerSpeed, 8);
+}
+
+// A new file name in a folder that did not exist once changed the record while the component
+// kept the old folder, so saves went to one folder and the next start looked in the other.
+TEST_F(DataModule, ChangeOfFileNameIntoAMissingFolderKeepsComponentAndRecordInStep) {
+    auto dm = kxtest::startDataModule();
+    const QString fresh = env.path("fresh");
+    ASSERT_FALSE(QDir(fresh).exists());
+    ASSERT_TRUE(dm->ChangeCurrentProfileFileNameAndPath(fresh + "/Mine.pfd"));
+    EXPECT_TRUE(QDir(fresh).exists());
+    const TProfileSettingInfo& entry = dm->FProfileSettingGroup.ProfileSettingList[0];
+    EXPECT_EQ(dm->uiProfileGame1->FilePath(), ReadFixedText(entry.FilePath));
+    EXPECT_EQ(dm->uiProfileGame1->FileName(), ReadFixedText(entry.FileName));
+    ASSERT_TRUE(dm->SaveCurrentProfileInfoToFile());
+    EXPECT_EQ(fileBytes(fresh + "/Mine.pfd").size(), qsizetype(sizeof(TMOUSEPROFILEINFO)));
+
+    // Two missing levels: refused, and nothing changes.
+    const QByteArray groupBefore = imageOf(dm->FProfileSettingGroup);
+    QString why;
+    EXPECT_FALSE(dm->ChangeCurrentProfileFileNameAndPath(env.path("a/b/Other.pfd"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(imageOf(dm->FProfileSettingGroup), groupBefore);
+    EXPECT_EQ(dm->uiProfileGame1->FileName(), QString("Mine.pfd"));
+    EXPECT_EQ(dm->uiProfileGame1->FilePath(), fresh + "/");
+    EXPECT_FALSE(QDir(env.path("a")).exists());
 }

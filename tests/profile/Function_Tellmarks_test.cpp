@@ -74,11 +74,12 @@ TEST_F(ProfileFiles, VersionCheckAcceptsOnly258AndRefusesNonProfiles) {
         QByteArray data;
         TProfileFileCheck expected;
     } cases[] = {
-        {profileImage(258, 4), TProfileFileCheck::Valid},
+        {profileImage(258, 4), TProfileFileCheck::TooShort},
+        {profileImage(258, sizeof(TMOUSEPROFILEINFO) - 1), TProfileFileCheck::TooShort},
         {profileImage(258, sizeof(TMOUSEPROFILEINFO)), TProfileFileCheck::Valid},
         {profileImage(258, 200000), TProfileFileCheck::Valid},
         {profileImage(257, sizeof(TMOUSEPROFILEINFO)), TProfileFileCheck::WrongVersion},
-        {profileImage(259, 4), TProfileFileCheck::WrongVersion},
+        {profileImage(259, 200000), TProfileFileCheck::WrongVersion},
         {QByteArray("\x02\x01", 2), TProfileFileCheck::TooShort},
         {profileImage(258, MaxProfileFileSize + 1), TProfileFileCheck::TooLarge},
     };
@@ -99,9 +100,10 @@ TEST_F(ProfileFiles, LoadProfileFileTakesAValidFileIntoTheCurrentProfile) {
     EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(storedValue("KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 14);
     EXPECT_EQ(dm->uiProfileGame1->FileName(), QString("KXProfile1.pfd")) << "keeps its own file name";
 
-    // A short file fills only the start of the working copy.
-    kxtest::writeFile(preset, profileImage(258, 4));
-    ASSERT_TRUE(LoadProfileFile(preset));
+    // A file shorter than the record is refused whole: it never fills only the start of the
+    // working copy.
+    kxtest::writeFile(preset, profileImage(258, 60, 5));
+    EXPECT_FALSE(LoadProfileFile(preset));
     EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 14);
 
     // Refused files change nothing.

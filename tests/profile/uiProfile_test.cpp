@@ -92,6 +92,61 @@ TEST(TuiProfile, ShortStoredImageFillsOnlyTheStartOfTheRecord) {
     EXPECT_EQ(p.Stream().size(), qsizetype(sizeof rec));
 }
 
+// A component that knows its record refuses a shorter stored image whole, so that the tail of a
+// record is never left from another image, and keeps the damaged image beside its original.
+TEST(TuiProfile, ShortImageOfAKnownRecordIsRefusedAndKeptBesideTheOriginal) {
+    kxtest::TempEnv env;
+    const QString file = env.path("KXProfile3.pfd");
+    const QByteArray whole = randomImage(sizeof(TProfileSettingGroup), 11);
+    const QByteArray cut = randomImage(12, 12);
+    for (const bool fromRegistry : {true, false}) {
+        const QString original = fromRegistry ? QString("KXProfileSettingGroup.pfd") : file;
+        const auto stored = [&](const QString& name) {
+            return fromRegistry ? storedValue(name) : fileBytes(name);
+        };
+        const auto store = [&](const QString& name, const QByteArray& data) {
+            if (fromRegistry)
+                kxtest::storeValue(name, data);
+            else
+                kxtest::writeFile(name, data);
+        };
+        store(original, cut);
+        TuiProfile p;
+        setUpRegistry(p, "KXProfileSettingGroup.pfd");
+        p.SetRecordSize(sizeof(TProfileSettingGroup));
+        p.Write(whole.constData(), whole.size());
+        const auto load = [&] {
+            return fromRegistry ? p.LoadStreamFromRegistry() : p.LoadStreamFromFile(file);
+        };
+
+        EXPECT_FALSE(load()) << fromRegistry;
+        EXPECT_TRUE(p.LastError().contains("damaged")) << p.LastError().toStdString();
+        EXPECT_EQ(p.Stream(), whole) << "the stream keeps its content";
+        ASSERT_TRUE(p.HasRefusedImage());
+        ASSERT_TRUE(p.KeepRefusedImage()) << p.LastError().toStdString();
+        EXPECT_EQ(p.KeptImageName(), original + ".damaged");
+        EXPECT_EQ(stored(original + ".damaged"), cut);
+
+        // Refused again at the next start: the same copy is kept once; a different earlier copy
+        // is never written over.
+        EXPECT_FALSE(load());
+        ASSERT_TRUE(p.KeepRefusedImage());
+        EXPECT_EQ(p.KeptImageName(), original + ".damaged");
+        store(original, cut.left(5));
+        EXPECT_FALSE(load());
+        ASSERT_TRUE(p.KeepRefusedImage());
+        EXPECT_EQ(p.KeptImageName(), original + ".damaged-2");
+        EXPECT_EQ(stored(original + ".damaged"), cut);
+        EXPECT_EQ(stored(original + ".damaged-2"), cut.left(5));
+
+        // A whole image loads, and nothing is left to keep.
+        store(original, whole);
+        EXPECT_TRUE(load());
+        EXPECT_FALSE(p.HasRefusedImage());
+        EXPECT_FALSE(p.KeepRefusedImage());
+    }
+}
+
 TEST(TuiProfile, LongStoredImageKeepsItsExtraBytesThroughLaterSaves) {
     kxtest::TempEnv env;
     const QByteArray stored = randomImage(sizeof(TALLGAMESINFO) + 100, 7);

@@ -178,6 +178,11 @@ bool TuiMenuItemsEx::BuildPopup(QWidget* target) {
         }
     }
     FPopup->resize(width, height);
+    // A popup not shown yet gets its resize events only when it shows; the list is laid out
+    // for its new size now, so the selected row can be brought into view.
+    box.setGeometry(FPopup->rect());
+    box.Realign();
+    box.ShowFromTop();
 
     box.ApplyStyle();
     for (int i = 0; i < box.Count(); ++i)

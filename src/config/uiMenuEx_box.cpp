@@ -332,11 +332,17 @@ void TuiMenuBox::SetItemIndex(int value) {
 
 void TuiMenuBox::BringIntoView(TuiMenuBoxItem* row) {
     const int viewHeight = int(ViewRect().height());
+    if (viewHeight <= 0) return; // not sized yet: the opening brings it into view
     const QRect g = row->geometry();
     if (g.top() < FScroll)
         ScrollTo(g.top());
     else if (g.bottom() + 1 > FScroll + viewHeight)
         ScrollTo(g.bottom() + 1 - viewHeight);
+}
+
+void TuiMenuBox::ShowFromTop() {
+    ScrollTo(0);
+    if (TuiMenuBoxItem* row = Selected()) BringIntoView(row);
 }
 
 void TuiMenuBox::ScrollTo(int offset) {

@@ -137,6 +137,8 @@ public:
     QMarginsF Margins() const { return FMargins; }
     int ScrollOffset() const { return FScroll; }
     void ScrollTo(int offset);
+    // Scrolls to the top, then as far as the selected row needs (at every opening).
+    void ShowFromTop();
     // The hovered and the pressed row.
     TuiMenuBoxItem* MoveOverItem() const { return FMoveOverItem; }
     TuiMenuBoxItem* MouseDownItem() const { return FMouseDownItem; }

@@ -48,7 +48,7 @@ struct MenuWindow {
         target = new QWidget(window.get());
         target->setGeometry(targetAt);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the test window was not exposed");
     }
     ~MenuWindow() { window.reset(); }
     std::unique_ptr<QWidget> window;

@@ -113,7 +113,9 @@ TEST_F(MenuPointer, WhatClosesTheMenuWithoutAClick) {
         EXPECT_EQ(!menu.IsOpen(), c.closed) << c.what;
         EXPECT_EQ(!basic().IsOpen(), c.closed) << c.what;
         EXPECT_TRUE(clicks.empty()) << c.what;
-        if (!c.closed) EXPECT_EQ(menu.Items.MenuBox()->ItemIndex(), -1) << c.what << ": a sub-menu row is never selected";
+        if (!c.closed) {
+            EXPECT_EQ(menu.Items.MenuBox()->ItemIndex(), -1) << c.what << ": a sub-menu row is never selected";
+        }
         menu.Items.CloseAll();
     }
 }
@@ -168,6 +170,23 @@ TEST_F(MenuPointer, OwnerWindowLosingTheActivationClosesTheMenu) {
     EXPECT_TRUE(waitUntil([&] { return !menu.IsOpen(); }, 2000));
     EXPECT_FALSE(basic().IsOpen());
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(MenuPointer, HiddenAndDisabledItemsStillGetPlainClickableRows) {
+    menu.Items.Items(1)->Visible = false;
+    menu.Items.Items(2)->Enabled = false;
+    for (int row : {1, 2}) {
+        clicks.clear();
+        open();
+        ASSERT_TRUE(menu.Items.MenuBox()->ItemByIndex(row)->isVisible());
+        const QPoint at = rowCenter(menu.Items, row);
+        pointerMove(at);
+        pointerPress(at);
+        pointerRelease(at);
+        settle();
+        ASSERT_EQ(clicks.size(), 1u) << row;
+        EXPECT_EQ(clicks[0].id, quint32(row + 1));
+    }
 }
 
 TEST_F(MenuPointer, ClosedPopupsStayBuiltForTheNextShowing) {

@@ -499,6 +499,8 @@ void TuiMenuBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
     TuiMenuBoxItem* row = ItemByPoint(pos.x(), pos.y());
     if (!row || row == FMoveOverItem) return;
+    // Rows leave the pointer to the list, so the list wears the cursor of the row under it.
+    setCursor(row->cursor());
     FMoveOverItem = row;
     RefreshHighlights();
     if (!FuiMenuItemsEx) return;

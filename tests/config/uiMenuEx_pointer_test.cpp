@@ -189,6 +189,33 @@ TEST_F(MenuPointer, HiddenAndDisabledItemsStillGetPlainClickableRows) {
     }
 }
 
+TEST_F(MenuPointer, AClickHandlerMayFreeItsMenu) {
+    auto* own = new TuiMenuEx(win.window.get());
+    own->Items.Add("Click");
+    own->Items.Add("Right Click")->SubItems.Add("Deeper");
+    int clicked = 0;
+    own->OnItemsClick = [&](TuiMenuItemEx*, const QString&, quint32, const void*, qint32) {
+        ++clicked;
+        delete own;
+    };
+    own->ShowMainMenu(win.target, vgPlacementRightCenter);
+    QPointer<skin::PopupHost> popup = own->Items.PopupWindow();
+    const QPoint at = rowCenter(own->Items, 0);
+    pointerMove(at);
+    pointerPress(at);
+    pointerRelease(at);
+    settle();
+    EXPECT_EQ(clicked, 1);
+    EXPECT_TRUE(popup.isNull()) << "the popups go with their menu";
+}
+
+TEST_F(MenuPointer, TheRowsCursorShowsOverTheList) {
+    menu.Parameters.ItemCursor = crHandPoint;
+    open();
+    pointerMove(rowCenter(menu.Items, 2));
+    EXPECT_EQ(menu.Items.MenuBox()->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(MenuPointer, ClosedPopupsStayBuiltForTheNextShowing) {
     open();
     skin::PopupHost* popup = menu.Items.PopupWindow();

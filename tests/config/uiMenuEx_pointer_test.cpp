@@ -20,7 +20,10 @@ public:
         ApplyMenuLook(menu, TMenuLook::uiMenuEx1);
         addItems(menu.Items, buttonMenuTree());
         menu.OnItemsClick = [this](TuiMenuItemEx* sender, const QString& name, quint32 id, const void*, qint32) {
-            clicks.push_back({sender, name, id});
+            bool anyOpen = menu.IsOpen();
+            for (int i = 0; i < menu.Items.Count(); ++i)
+                anyOpen = anyOpen || menu.Items.Items(i)->SubItems.IsOpen();
+            clicks.push_back({sender, name, id, anyOpen});
         };
     }
     void TearDown() override { menu.Items.CloseAll(); }
@@ -38,6 +41,7 @@ public:
         TuiMenuItemEx* sender;
         QString name;
         quint32 id;
+        bool popupOpenAtClick;
     };
     MenuWindow win;
     TuiMenuEx menu{win.window.get()};
@@ -61,6 +65,7 @@ TEST_F(MenuPointer, ReleaseOnThePressedPlainRowClosesEverythingAndClicksOnce) {
     EXPECT_EQ(clicks[0].sender, basic().Items(2));
     EXPECT_EQ(clicks[0].name, "Item3");
     EXPECT_EQ(clicks[0].id, 803u);
+    EXPECT_FALSE(clicks[0].popupOpenAtClick) << "the click comes after every popup closed";
     EXPECT_EQ(basic().ItemIndex, 2) << "the clicked level keeps its row";
     EXPECT_EQ(menu.Items.ItemIndex, -1) << "every other level is cleared";
     EXPECT_EQ(advanced().ItemIndex, -1);

@@ -59,7 +59,7 @@ QBrush Fill::brushFor(const QRectF& area) const {
     case FillKind::Bitmap: {
         if (bitmap.isNull()) return Qt::NoBrush;
         QBrush b(bitmap);
-        if (wrap != WrapMode::TileOriginal) b.setTransform(QTransform::fromTranslate(area.left(), area.top()));
+        b.setTransform(QTransform::fromTranslate(area.left(), area.top()));
         return b;
     }
     }
@@ -72,6 +72,13 @@ void Fill::paint(QPainter& painter, const QRectF& area) const {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(area, bitmap);
+        painter.restore();
+        return;
+    }
+    if (kind == FillKind::Bitmap && wrap == WrapMode::TileOriginal) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        painter.drawImage(area.topLeft(), bitmap);
         painter.restore();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A fill of the skin: nothing, one colour, a linear gradient, or a picture (tiled, tiled from
-// the origin, or stretched over the area). Menus and other painted parts carry fills as
+// A fill of the skin: nothing, one colour, a linear gradient, or a picture (tiled, drawn once
+// at its own size, or stretched over the area). Menus and other painted parts carry fills as
 // values and paint them into rectangles or use them as the brush of a path or a text.
 // Nothing here knows a control.
 
@@ -19,7 +19,11 @@ namespace skin {
 enum class FillKind { None, Solid, Gradient, Bitmap };
 
 // How a picture covers the area it fills.
-enum class WrapMode { Tile, TileOriginal, TileStretch };
+enum class WrapMode {
+    Tile,         // repeated from the area's corner
+    TileOriginal, // once, at its own size, in the area's corner
+    TileStretch,  // scaled to the area
+};
 
 struct Fill {
     FillKind kind = FillKind::Solid;

@@ -34,6 +34,8 @@ TEST(SkinFill, EachKindPaintsItsArea) {
         {"stretched picture, right half", skin::Fill::picture(halves, skin::WrapMode::TileStretch), {6, 1}, Qt::blue},
         {"tiled picture repeats", skin::Fill::picture(halves, skin::WrapMode::Tile), {2, 1}, Qt::red},
         {"tiled picture repeats", skin::Fill::picture(halves, skin::WrapMode::Tile), {3, 1}, Qt::blue},
+        {"picture at its own size, inside", skin::Fill::picture(halves, skin::WrapMode::TileOriginal), {1, 0}, Qt::blue},
+        {"picture at its own size, beyond", skin::Fill::picture(halves, skin::WrapMode::TileOriginal), {3, 0}, Qt::white},
         {"gradient, top", skin::Fill::gradient({{0, Qt::black}, {1, Qt::white}}), {4, 0}, QColor(0x20, 0x20, 0x20)},
     };
     for (const Case& c : cases) {

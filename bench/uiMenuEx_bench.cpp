@@ -14,9 +14,10 @@
 
 namespace {
 
-const char* const kCaptions[] = {"Click",      "Right Click", "Middle Button", "Forward",     "Backward", "Single Key",
-                                 "Combo Key",  "Basic",       "Advanced",      "Media",       "Macro",    "DPI Switch",
-                                 "DPI +",      "DPI -",       "Fire Key...",   "Disable"};
+const char* const kCaptions[] = {"Click",    "Right Click", "Middle Button", "Forward",
+                                 "Backward", "Single Key",  "Combo Key",     "Basic",
+                                 "Advanced", "Media",       "Macro",         "DPI Switch",
+                                 "DPI +",    "DPI -",       "Fire Key...",   "Disable"};
 
 struct Scene {
     Scene() {

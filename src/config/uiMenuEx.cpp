@@ -164,7 +164,8 @@ bool TuiMenuItemsEx::BuildPopup(QWidget* target) {
         if (UseParentParameter) {
             longest->Font = custom ? rootParams.ItemFont.ToQFont() : DefaultItemFont.ToQFont();
             longest->FontFill = custom ? rootParams.ItemFontFill : DefaultFontFill;
-            w = longest->TextWidth(longest->Text()) + 100 + (custom ? rootMargins.left() + rootMargins.right() : 0);
+            w = longest->TextWidth(longest->Text()) + 100 +
+                (custom ? rootMargins.left() + rootMargins.right() : 0);
         } else {
             longest->Font = Parameters.ItemFont.ToQFont();
             longest->FontFill = Parameters.ItemFontFill;

@@ -30,9 +30,11 @@ class TuiMenuItemEx;
 
 // Sender is the clicked item; the buffer is that of the function manager's entry (none and
 // 0 without a function manager).
-using TuiMenuItemsExEvent = std::function<void(TuiMenuItemEx* Sender, const QString& AMenuItemName,
-                                               quint32 AMenuItemID, const void* ABufferPointer, qint32 ASize)>;
-using TuiMenuItemExEvent = std::function<void(TuiMenuItemEx* Sender, const void* ABufferPointer, qint32 ASize)>;
+using TuiMenuItemsExEvent =
+    std::function<void(TuiMenuItemEx* Sender, const QString& AMenuItemName, quint32 AMenuItemID,
+                       const void* ABufferPointer, qint32 ASize)>;
+using TuiMenuItemExEvent =
+    std::function<void(TuiMenuItemEx* Sender, const void* ABufferPointer, qint32 ASize)>;
 
 // The selected id shared by every menu of the program: written by ShowMainMenu with an id and
 // set to 0 by the creation of any menu.

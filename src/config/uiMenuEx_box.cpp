@@ -505,7 +505,8 @@ void TuiMenuBox::mouseMoveEvent(QMouseEvent* event) {
     RefreshHighlights();
     if (!FuiMenuItemsEx) return;
     for (int i = 0; i < FuiMenuItemsEx->Count(); ++i)
-        if (TuiMenuItemEx* item = FuiMenuItemsEx->Items(i); item->SubItems.Count() > 0) item->SubItems.CloseAll();
+        if (TuiMenuItemEx* item = FuiMenuItemsEx->Items(i); item->SubItems.Count() > 0)
+            item->SubItems.CloseAll();
     TuiMenuItemEx* item = FuiMenuItemsEx->Items(row->Index());
     if (row->IsExtender() && item)
         item->SubItems.Popup(row, vgPlacementRight);

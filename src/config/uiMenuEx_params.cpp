@@ -15,17 +15,28 @@ struct CursorName {
 
 // The cursor identifiers a stored menu can name.
 constexpr CursorName kCursors[] = {
-    {0, "crDefault", Qt::ArrowCursor},        {-1, "crNone", Qt::BlankCursor},
-    {-2, "crArrow", Qt::ArrowCursor},         {-3, "crCross", Qt::CrossCursor},
-    {-4, "crIBeam", Qt::IBeamCursor},         {-6, "crSizeNESW", Qt::SizeBDiagCursor},
-    {-7, "crSizeNS", Qt::SizeVerCursor},      {-8, "crSizeNWSE", Qt::SizeFDiagCursor},
-    {-9, "crSizeWE", Qt::SizeHorCursor},      {-10, "crUpArrow", Qt::UpArrowCursor},
-    {-11, "crHourGlass", Qt::WaitCursor},     {-12, "crDrag", Qt::DragMoveCursor},
-    {-13, "crNoDrop", Qt::ForbiddenCursor},   {-14, "crHSplit", Qt::SplitHCursor},
-    {-15, "crVSplit", Qt::SplitVCursor},      {-16, "crMultiDrag", Qt::DragCopyCursor},
-    {-17, "crSQLWait", Qt::WaitCursor},       {-18, "crNo", Qt::ForbiddenCursor},
-    {-19, "crAppStart", Qt::BusyCursor},      {-20, "crHelp", Qt::WhatsThisCursor},
-    {-21, "crHandPoint", Qt::PointingHandCursor}, {-22, "crSizeAll", Qt::SizeAllCursor},
+    {0, "crDefault", Qt::ArrowCursor},
+    {-1, "crNone", Qt::BlankCursor},
+    {-2, "crArrow", Qt::ArrowCursor},
+    {-3, "crCross", Qt::CrossCursor},
+    {-4, "crIBeam", Qt::IBeamCursor},
+    {-6, "crSizeNESW", Qt::SizeBDiagCursor},
+    {-7, "crSizeNS", Qt::SizeVerCursor},
+    {-8, "crSizeNWSE", Qt::SizeFDiagCursor},
+    {-9, "crSizeWE", Qt::SizeHorCursor},
+    {-10, "crUpArrow", Qt::UpArrowCursor},
+    {-11, "crHourGlass", Qt::WaitCursor},
+    {-12, "crDrag", Qt::DragMoveCursor},
+    {-13, "crNoDrop", Qt::ForbiddenCursor},
+    {-14, "crHSplit", Qt::SplitHCursor},
+    {-15, "crVSplit", Qt::SplitVCursor},
+    {-16, "crMultiDrag", Qt::DragCopyCursor},
+    {-17, "crSQLWait", Qt::WaitCursor},
+    {-18, "crNo", Qt::ForbiddenCursor},
+    {-19, "crAppStart", Qt::BusyCursor},
+    {-20, "crHelp", Qt::WhatsThisCursor},
+    {-21, "crHandPoint", Qt::PointingHandCursor},
+    {-22, "crSizeAll", Qt::SizeAllCursor},
 };
 
 const CursorName* findCursor(TCursor cursor) {
@@ -104,7 +115,8 @@ Qt::CursorShape CursorShapeOf(TCursor cursor) {
 QFont TMenuFont::ToQFont() const {
     QFont font = skin::skinFont(qRound(Size), Bold);
     font.setItalic(Italic);
-    if (!ClearType) font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    if (!ClearType)
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     return font;
 }
 
@@ -142,7 +154,8 @@ TMenuParams MenuLookParams(TMenuLook look) {
         return p;
     }
     case TMenuLook::uiMenuMacro:
-    case TMenuLook::uiMenuMacroList: return macroWindowLook();
+    case TMenuLook::uiMenuMacroList:
+        return macroWindowLook();
     }
     return {};
 }

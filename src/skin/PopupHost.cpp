@@ -22,8 +22,10 @@ bool isMouseEvent(const QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove: return true;
-    default: return false;
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -53,7 +55,8 @@ void PopupHost::setContent(QWidget* content) {
 
 PopupHost* PopupHost::chainRoot() {
     PopupHost* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root;
 }
 
@@ -134,8 +137,8 @@ PopupHost* PopupHost::openPopupAt(const QPoint& global) {
 void PopupHost::deliver(PopupHost* host, QMouseEvent* event) {
     QWidget* receiver = host->content_ ? host->content_.data() : static_cast<QWidget*>(host);
     const QPointF global = event->globalPosition();
-    QMouseEvent copy(event->type(), receiver->mapFromGlobal(global), global, event->button(), event->buttons(),
-                     event->modifiers(), event->pointingDevice());
+    QMouseEvent copy(event->type(), receiver->mapFromGlobal(global), global, event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
     PopupHost* previous = delivering;
     delivering = host;
     QCoreApplication::sendEvent(receiver, &copy);

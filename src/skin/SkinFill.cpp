@@ -38,18 +38,24 @@ Fill Fill::none() {
 
 bool Fill::isEmpty() const {
     switch (kind) {
-    case FillKind::None: return true;
-    case FillKind::Solid: return color.alpha() == 0;
-    case FillKind::Gradient: return stops.isEmpty();
-    case FillKind::Bitmap: return bitmap.isNull();
+    case FillKind::None:
+        return true;
+    case FillKind::Solid:
+        return color.alpha() == 0;
+    case FillKind::Gradient:
+        return stops.isEmpty();
+    case FillKind::Bitmap:
+        return bitmap.isNull();
     }
     return true;
 }
 
 QBrush Fill::brushFor(const QRectF& area) const {
     switch (kind) {
-    case FillKind::None: return Qt::NoBrush;
-    case FillKind::Solid: return QBrush(color);
+    case FillKind::None:
+        return Qt::NoBrush;
+    case FillKind::Solid:
+        return QBrush(color);
     case FillKind::Gradient: {
         QLinearGradient g(area.left() + start.x() * area.width(), area.top() + start.y() * area.height(),
                           area.left() + stop.x() * area.width(), area.top() + stop.y() * area.height());

@@ -24,10 +24,14 @@ struct MenuEntry {
 
 // The tree of the button function menu, shortened below "Advanced".
 inline std::vector<MenuEntry> buttonMenuTree() {
-    return {{"Click", {}},         {"Right Click", {}},
-            {"Middle Button", {}}, {"Forward", {}},
-            {"Backward", {}},      {"Single Key", {}},
-            {"Combo Key", {}},     {"Basic", {"Cut", "Copy", "Paste", "Select All", "Find", "New", "Print", "Save"}},
+    return {{"Click", {}},
+            {"Right Click", {}},
+            {"Middle Button", {}},
+            {"Forward", {}},
+            {"Backward", {}},
+            {"Single Key", {}},
+            {"Combo Key", {}},
+            {"Basic", {"Cut", "Copy", "Paste", "Select All", "Find", "New", "Print", "Save"}},
             {"Advanced", {"Switch Window", "Close Window"}}};
 }
 

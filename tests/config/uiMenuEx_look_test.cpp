@@ -93,7 +93,8 @@ TEST_F(MenuLook, ButtonMenuWithACascadedSubMenuAndItsSelectedRow) {
         const QImage shot = screen({menu.Items.PopupWindow(), basic.PopupWindow()});
         saveScreenshot(shot, QStringLiteral("menu_buttons_%1").arg(id));
         // The selected row stands out from its neighbours.
-        const QPoint inSelected = basic.MenuBox()->mapFromGlobal(paste->mapToGlobal(QPoint(paste->width() - 4, 4)));
+        const QPoint inSelected =
+            basic.MenuBox()->mapFromGlobal(paste->mapToGlobal(QPoint(paste->width() - 4, 4)));
         const QImage sub = renderWindow(*basic.PopupWindow());
         EXPECT_NE(sub.pixelColor(inSelected), sub.pixelColor(inSelected + QPoint(0, paste->height()))) << id;
         menu.Items.CloseAll();

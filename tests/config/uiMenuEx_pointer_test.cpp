@@ -19,7 +19,8 @@ public:
     void SetUp() override {
         ApplyMenuLook(menu, TMenuLook::uiMenuEx1);
         addItems(menu.Items, buttonMenuTree());
-        menu.OnItemsClick = [this](TuiMenuItemEx* sender, const QString& name, quint32 id, const void*, qint32) {
+        menu.OnItemsClick = [this](TuiMenuItemEx* sender, const QString& name, quint32 id, const void*,
+                                   qint32) {
             bool anyOpen = menu.IsOpen();
             for (int i = 0; i < menu.Items.Count(); ++i)
                 anyOpen = anyOpen || menu.Items.Items(i)->SubItems.IsOpen();
@@ -119,7 +120,8 @@ TEST_F(MenuPointer, WhatClosesTheMenuWithoutAClick) {
         EXPECT_EQ(!basic().IsOpen(), c.closed) << c.what;
         EXPECT_TRUE(clicks.empty()) << c.what;
         if (!c.closed) {
-            EXPECT_EQ(menu.Items.MenuBox()->ItemIndex(), -1) << c.what << ": a sub-menu row is never selected";
+            EXPECT_EQ(menu.Items.MenuBox()->ItemIndex(), -1)
+                << c.what << ": a sub-menu row is never selected";
         }
         menu.Items.CloseAll();
     }

@@ -13,7 +13,6 @@
 
 #include <QFontMetricsF>
 
-
 namespace {
 
 using namespace kxtest;
@@ -154,8 +153,8 @@ TEST(MenuClick, TheItemsOwnHandlerFirstThenTheMenusWithTheFunctionBuffer) {
 TEST(MenuParameters, Defaults) {
     const TMenuParams p;
     const skin::Fill black = skin::Fill::solid(0xff000000);
-    for (const skin::Fill* fill : {&p.BGFill, &p.ItemNormalFill, &p.ItemOverFill, &p.ItemDownFill, &p.ItemCheckFill,
-                                   &p.ItemExtenderFill, &p.ItemFontFill})
+    for (const skin::Fill* fill : {&p.BGFill, &p.ItemNormalFill, &p.ItemOverFill, &p.ItemDownFill,
+                                   &p.ItemCheckFill, &p.ItemExtenderFill, &p.ItemFontFill})
         EXPECT_EQ(*fill, black);
     EXPECT_TRUE(p.BGImage.isNull());
     EXPECT_TRUE(p.ItemCheckImage.isNull());
@@ -188,7 +187,8 @@ TEST(MenuParameters, AssigningAPropertyCopiesTheContentIntoTheOwnedValue) {
     p.BGImage = picture;
     picture.fill(Qt::blue);
     EXPECT_EQ(&p.BGImage, owned);
-    EXPECT_EQ(p.BGImage.pixelColor(0, 0), QColor(Qt::red)) << "a later change of the source does not reach it";
+    EXPECT_EQ(p.BGImage.pixelColor(0, 0), QColor(Qt::red))
+        << "a later change of the source does not reach it";
 
     TMenuParams copy = p;
     copy.ItemFont.Size = 40;
@@ -284,22 +284,39 @@ TEST_F(MenuShowing, Sizes) {
              m.UseCustomMenuParams = true;
              m.Parameters.ItemHeight = 15;
          },
-         3, {}, 20, 3 * 20 + 5, -1},
+         3,
+         {},
+         20,
+         3 * 20 + 5,
+         -1},
         {"16 rows of 25 with margins 4 and 4",
          [](TuiMenuEx& m) {
              m.UseCustomMenuParams = true;
              m.Parameters.ItemHeight = 25;
              m.Parameters.BGMargins = QMarginsF(4, 4, 4, 4);
          },
-         16, {}, 25, 413, -1},
-        {"without custom parameters: rows 40, capped at the screen", [](TuiMenuEx&) {}, 16, {}, 40,
-         std::min(16 * 40 + 5, screenHeight), -1},
+         16,
+         {},
+         25,
+         413,
+         -1},
+        {"without custom parameters: rows 40, capped at the screen",
+         [](TuiMenuEx&) {},
+         16,
+         {},
+         40,
+         std::min(16 * 40 + 5, screenHeight),
+         -1},
         {"the root's CustomHeight is applied uncapped",
          [](TuiMenuEx& m) {
              m.UseCustomMenuParams = true;
              m.Parameters.CustomHeight = 5000;
          },
-         2, {}, 30, 5000, -1},
+         2,
+         {},
+         30,
+         5000,
+         -1},
         {"a level's own parameters: no lower bound, fixed width",
          [](TuiMenuEx& m) {
              m.UseCustomMenuParams = true;
@@ -310,21 +327,39 @@ TEST_F(MenuShowing, Sizes) {
              m.Items.Parameters.ItemWidth = 150;
              m.Items.Parameters.BGMargins = QMarginsF(3, 9, 3, 9);
          },
-         3, {}, 12, 3 * 12 + 5 + 8, 156},
+         3,
+         {},
+         12,
+         3 * 12 + 5 + 8,
+         156},
         {"a level's own CustomHeight is capped",
          [](TuiMenuEx& m) {
              m.UseCustomMenuParams = true;
              m.Items.UseParentParameter = false;
              m.Items.Parameters.CustomHeight = 5000;
          },
-         2, {}, 30, screenHeight, -1},
+         2,
+         {},
+         30,
+         screenHeight,
+         -1},
         {"CustomWidth",
          [](TuiMenuEx& m) {
              m.UseCustomMenuParams = true;
              m.Parameters.CustomWidth = 333;
          },
-         2, {}, 30, 65, 333},
-        {"captions of one character or none keep the width", [](TuiMenuEx&) {}, 3, {"A", "", "B"}, 40, 125, 100},
+         2,
+         {},
+         30,
+         65,
+         333},
+        {"captions of one character or none keep the width",
+         [](TuiMenuEx&) {},
+         3,
+         {"A", "", "B"},
+         40,
+         125,
+         100},
     };
     for (const Case& c : cases) {
         TuiMenuEx& menu = newMenu();
@@ -371,8 +406,8 @@ TEST_F(MenuShowing, TheSelectedIdSelectsItsRowOnEveryLevel) {
         int basicRow;
     } cases[] = {
         {2, 1, 5},
-        {801, 3, 0},                 // the root row of "Basic" never keeps the selection
-        {-1, 3, 5},                  // the levels' own ItemIndex decides
+        {801, 3, 0},                   // the root row of "Basic" never keeps the selection
+        {-1, 3, 5},                    // the levels' own ItemIndex decides
         {(qint64(1) << 32) | 2, 3, 5}, // an id above 32 bits names no row
     };
     for (const Case& c : cases) {
@@ -428,7 +463,8 @@ TEST_F(MenuShowing, CheckMarks) {
                 menu.ShowMainMenu(selected ? 2 : 1, win.target, vgPlacementRightCenter);
                 TuiMenuBoxItem* row = menu.Items.MenuBox()->ItemByIndex(1);
                 EXPECT_EQ(row->CheckMarkVisible(), checked || (selected && showSelected))
-                    << "show selected " << showSelected << ", checked " << checked << ", selected " << selected;
+                    << "show selected " << showSelected << ", checked " << checked << ", selected "
+                    << selected;
                 EXPECT_FALSE(row->CheckMarkImageVisible());
                 menu.Items.CloseAll();
             }
@@ -523,7 +559,8 @@ TEST_F(MenuShowing, NearTheRightScreenEdgeThePopupMovesLeftAndDown) {
         menu.ShowMainMenu(at.target, vgPlacementRightCenter);
         skin::PopupHost* popup = menu.Items.PopupWindow();
         const QPoint targetAt = at.target->mapToGlobal(QPoint(0, 0));
-        const QPoint placed(targetAt.x() + c.target.width(), targetAt.y() + (c.target.height() - popup->height()) / 2);
+        const QPoint placed(targetAt.x() + c.target.width(),
+                            targetAt.y() + (c.target.height() - popup->height()) / 2);
         EXPECT_EQ(popup->pos(), c.shifted ? placed + QPoint(-c.target.width(), 20) : placed) << c.name;
         menu.Items.CloseAll();
     }

@@ -78,11 +78,13 @@ TEST(PopupHost, ClosingAPopupClosesThoseAboveItAndEscapeClosesTheChain) {
 
 TEST(PopupHost, TheMenuStylesHaveTheirParts) {
     const skin::Style& box = skin::styleByName("MenuBoxStyle");
-    for (const char* part : {"background", "backgroundimage", "AlternatingBackground", "selection", "normalshow",
-                             "overshow", "downshow", "blurnormalshow", "blurovershow", "blurdownshow"})
+    for (const char* part :
+         {"background", "backgroundimage", "AlternatingBackground", "selection", "normalshow", "overshow",
+          "downshow", "blurnormalshow", "blurovershow", "blurdownshow"})
         EXPECT_NE(box.part(part), nullptr) << part;
     const skin::Style& row = skin::styleByName("menuboxitemstyle");
-    for (const char* part : {"check", "checkmark", "checkmarkimage", "extender", "extendermark", "text", "texteffect"})
+    for (const char* part :
+         {"check", "checkmark", "checkmarkimage", "extender", "extendermark", "text", "texteffect"})
         EXPECT_NE(row.part(part), nullptr) << part;
     EXPECT_FALSE(row.part("checkmark")->shape.isEmpty());
     EXPECT_FALSE(row.part("extendermark")->shape.isEmpty());

@@ -28,10 +28,12 @@ QPolygonF placed(const QPolygonF& shape, const QRectF& square) {
     return out;
 }
 
-// The containers between the list and its rows take no pointer events: the list handles
-// them all, finding rows by position.
+// The containers between the list and its rows take no pointer events (the list handles
+// them all, finding rows by position) and paint no background of their own, also when a
+// window's style sheet gives plain widgets one.
 void leavePointerToParent(QWidget* widget) {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setAttribute(Qt::WA_NoSystemBackground);
 }
 
 } // namespace

@@ -50,14 +50,16 @@ StylePart makePart(Fill fill, bool visible = true, qreal blur = 0, QPolygonF sha
     return p;
 }
 
-// The popup menu's list: a dark plate, and three highlights for rows (normal, hovered,
-// pressed or selected), each also as a soft variant for menus without parameters of their own.
+// The popup menu's list: a plate, and three highlights for rows (normal, hovered, pressed or
+// selected), each also as a soft variant. Menus with parameters of their own replace the
+// plate and the highlights' fills; the others keep these, with black row texts, so the plate
+// is light.
 Style makeMenuBox() {
     Style s;
     s.name = "menuboxstyle";
     s.parts = {
         {"content", makePart(Fill::none())},
-        {"background", makePart(Fill::solid(0xff1a1a1f))},
+        {"background", makePart(Fill::solid(0xffeeeef2))},
         {"backgroundimage", makePart(Fill::none(), false)},
         {"AlternatingBackground", makePart(Fill::none(), false)},
         {"selection", makePart(Fill::none(), false)},
@@ -65,8 +67,8 @@ Style makeMenuBox() {
         {"overshow", makePart(Fill::solid(0xff8a1d22), false)},
         {"downshow", makePart(Fill::solid(0xffc0282f), false)},
         {"blurnormalshow", makePart(Fill::none(), false, 3)},
-        {"blurovershow", makePart(Fill::solid(0xc0d8323a), false, 3)},
-        {"blurdownshow", makePart(Fill::solid(0xe0f04048), false, 3)},
+        {"blurovershow", makePart(Fill::solid(0x90e0646c), false, 3)},
+        {"blurdownshow", makePart(Fill::solid(0xc0d8323a), false, 3)},
     };
     return s;
 }
@@ -86,10 +88,10 @@ Style makeMenuBoxItem() {
         {"iconbox", makePart(Fill::none(), false)},
         {"icon", makePart(Fill::none(), false)},
         {"check", makePart(Fill::none())},
-        {"checkmark", makePart(Fill::solid(0xfff0f0f0), false, 0, tick)},
+        {"checkmark", makePart(Fill::solid(0xff202024), false, 0, tick)},
         {"checkmarkimage", makePart(Fill::none(), false)},
         {"extender", makePart(Fill::none(), false)},
-        {"extendermark", makePart(Fill::solid(0xfff0f0f0), true, 0, arrow)},
+        {"extendermark", makePart(Fill::solid(0xff202024), true, 0, arrow)},
         {"text", makePart(Fill::solid(0xfff4f4f6))},
         {"texteffect", makePart(Fill::solid(0xaa000000))},
     };

@@ -120,4 +120,19 @@ TEST_F(MenuLook, PresetMenuWithItsBackground) {
     }
 }
 
+TEST_F(MenuLook, AMenuWithoutParametersOfItsOwnKeepsItsBlackTextsReadable) {
+    TuiMenuEx menu(win.window.get());
+    for (const char* caption : {"Click", "Right Click", "Middle Button"})
+        menu.Items.Add(caption);
+    menu.ShowMainMenu(2, win.target, vgPlacementRightCenter);
+    pointerMove(rowCenter(menu.Items, 0));
+    skin::PopupHost* popup = menu.Items.PopupWindow();
+    saveScreenshot(screen({popup}), QStringLiteral("menu_plain"));
+    const QImage image = renderWindow(*popup);
+    TuiMenuBoxItem* last = menu.Items.MenuBox()->ItemByIndex(2);
+    const QPoint plain = last->mapTo(popup, QPoint(last->width() - 3, last->height() / 2));
+    EXPECT_GT(image.pixelColor(plain).lightnessF(), 0.6) << "a light plate under the black texts";
+    menu.Items.CloseAll();
+}
+
 } // namespace

@@ -1,0 +1,64 @@
+#include "config/DeviceSequence.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// Restores a value when the scope ends, also when the body throws.
+template <class T> class Restore {
+public:
+    Restore(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
+    ~Restore() { slot_ = saved_; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& slot_;
+    T saved_;
+};
+
+} // namespace
+
+bool TDeviceSequenceGuard::Run(const std::function<void()>& Body) {
+    if (FInPump) {
+        // Asked for by an event handled in the running sequence's pump: after it.
+        FDeferred.push_back([this, Body] { Run(Body); });
+        return false;
+    }
+    {
+        Restore<int> depth(FDepth, FDepth + 1);
+        Body();
+    }
+    if (FDepth == 0) RunDeferred();
+    return true;
+}
+
+bool TDeviceSequenceGuard::DeferIfRunning(const std::function<void()>& Action) {
+    if (!Running()) return false;
+    FDeferred.push_back(Action);
+    return true;
+}
+
+void TDeviceSequenceGuard::RunDeferred() {
+    if (FDraining) return; // the outer drain goes on with the rest
+    Restore<bool> draining(FDraining, true);
+    while (!FDeferred.empty() && FDepth == 0) {
+        auto next = std::move(FDeferred.front());
+        FDeferred.pop_front();
+        next();
+    }
+}
+
+void TDeviceSequenceGuard::Pump() {
+    Restore<bool> pump(FInPump, Running() || FInPump);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TDeviceSequenceGuard::Pause(int Ms) {
+    Restore<bool> pump(FInPump, Running() || FInPump);
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -258,9 +258,6 @@ void RegisterMainWindowStyles() {
              button("MyModeButton", "button_mode", 13, true, true, true),
              button("MyPresetButton", "button_mode", 12, true, true, true),
              button("MyProfileButton", "button_profile", 10, true, true, true),
-             // A DPI level's button: "A" when the level is enabled.
-             button("MyDPIBtnA", "button_dpi_on", 12, true, false, true),
-             button("MyDPIBtn", "button_dpi_off", 12, true, false, true),
              button("MyHelpButton", "button_help", 12, false),
              button("MyMinButton", "button_min", 12, false),
              button("MyCloseButton", "button_close", 12, false),
@@ -268,11 +265,6 @@ void RegisterMainWindowStyles() {
              label("MyCaptionLabel", 12, false, QColor(0xc8, 0xc8, 0xd0), Qt::AlignCenter),
          })
         skin::registerStyle(s);
-
-    skin::Style combo = skin::styleByName(skin::ComboBox::kDefaultStyle);
-    combo.name = "MyLanguageBox";
-    combo.fontPixelSize = 12;
-    skin::registerStyle(combo);
 }
 
 // A colour picture's face: the colour in a rounded frame.
@@ -312,21 +304,21 @@ void TKorbanixCfgMain::CreateControls() {
         }
         return this;
     };
-    auto place = [&](QWidget* w, const char* name, On on, QRect at, bool hidden) {
+    auto place = [](QWidget* w, const char* name, QRect at, bool hidden) {
         w->setObjectName(QLatin1String(name));
         w->setGeometry(at);
         if (hidden) w->hide();
     };
 
     PopBoxLanguage = new skin::ComboBox(this);
-    place(PopBoxLanguage, "PopBoxLanguage", On::Form, {560, 11, 128, 24}, false);
-    PopBoxLanguage->setStyleLookup(QStringLiteral("MyLanguageBox"));
+    place(PopBoxLanguage, "PopBoxLanguage", {514, 11, 176, 24}, false);
+    PopBoxLanguage->setStyleLookup(QStringLiteral("popupboxstyle"));
 
     for (const PictureRow& r : kPictures) {
         auto* p = new skin::Picture(parentOf(r.on));
         if (*r.art) p->setArt(QLatin1String(r.art));
         if (r.fit) p->setScale(skin::Picture::Scale::Fit);
-        place(p, r.name, r.on, r.at, false);
+        place(p, r.name, r.at, false);
         this->*r.member = p;
         if (r.member == &W::ListBoxTest) testArea = p;
     }
@@ -336,38 +328,38 @@ void TKorbanixCfgMain::CreateControls() {
         b->setProperty("Tag", r.tag);
         if (r.staysPressed) b->setStaysPressed(true);
         if (*r.hint) b->setHint(QLatin1String(r.hint));
-        place(b, r.name, r.on, r.at, false);
+        place(b, r.name, r.at, false);
         this->*r.member = b;
     }
     for (const LabelRow& r : kLabels) {
         auto* l = new skin::Label(QLatin1String(r.text), parentOf(r.on));
         l->setStyleLookup(QLatin1String(r.style));
         l->setWordWrap(false);
-        place(l, r.name, r.on, r.at, r.hidden);
+        place(l, r.name, r.at, r.hidden);
     }
     for (const NumberRow& r : kNumbers) {
         auto* n = new skin::NumberBox(parentOf(r.on));
         n->setRange(r.min, r.max);
         n->setStep(r.step);
         n->setProperty("Tag", r.tag);
-        place(n, r.name, r.on, r.at, r.hidden);
+        place(n, r.name, r.at, r.hidden);
         this->*r.member = n;
     }
     for (const CheckRow& r : kChecks) {
         auto* c = new skin::CheckBox(QLatin1String(r.caption), parentOf(r.on));
-        place(c, r.name, r.on, r.at, r.hidden);
+        place(c, r.name, r.at, r.hidden);
         this->*r.member = c;
     }
     for (const RadioRow& r : kRadios) {
         auto* rb = new skin::RadioButton(QLatin1String(r.caption), QLatin1String(r.group), parentOf(r.on));
-        place(rb, r.name, r.on, r.at, r.hidden);
+        place(rb, r.name, r.at, r.hidden);
         this->*r.member = rb;
     }
     for (const TrackRow& r : kTracks) {
         auto* t = new skin::TrackBar(parentOf(r.on));
         t->setRange(r.min, r.max);
         t->setStep(r.step);
-        place(t, r.name, r.on, r.at, r.hidden);
+        place(t, r.name, r.at, r.hidden);
         this->*r.member = t;
     }
     for (int i = 0; i < int(std::size(kColours)); ++i) {
@@ -377,13 +369,13 @@ void TKorbanixCfgMain::CreateControls() {
         p->setPixmap(ColourSwatch(r.colour, at.size()));
         p->setProperty("Tag", i);
         p->setCursor(Qt::PointingHandCursor);
-        place(p, r.name, On::Light, at, false);
+        place(p, r.name, at, false);
         this->*r.member = p;
     }
 
     // Over the mouse, above every other control of the left half; hidden until Apply runs.
     APPLYAniIndicator = new skin::BusyIndicator(this);
-    place(APPLYAniIndicator, "APPLYAniIndicator", On::Form, {174, 172, 64, 64}, false);
+    place(APPLYAniIndicator, "APPLYAniIndicator", {174, 172, 64, 64}, false);
     APPLYAniIndicator->raise();
 }
 

@@ -19,6 +19,7 @@
 #include "skin/SkinTabControl.h"
 #include "skin/SkinTrackBar.h"
 #include "skin/SkinWindow.h"
+#include "platform/ipc.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,116 @@ TEST(MainWindow, ScreenshotsInEnglishAndBothChinese) {
             kxtest::saveScreenshot(image, QStringLiteral("%1_tab%2").arg(c.name).arg(tab));
         }
     }
+}
+
+// Marks the current profile and the profile-group record as edited in memory only.
+void editInMemory() {
+    DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+    DM->SaveBackToCurrentProfileInfo();
+    DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[1] = 3;
+}
+bool profileStored() {
+    return kxtest::recordOf<TMOUSEPROFILEINFO>(kxtest::storedValue("KXProfile1.pfd"))->ConfigInfo.PointerSpeed == 17;
+}
+bool groupStored() {
+    return kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"))
+               ->ProfileIndexOfProfileGroup[1] == 3;
+}
+
+TEST(MainWindow, OkCancelAndCloseByChangeMouseAndAnswer) {
+    enum class Closes { Now, AfterHalfASecond };
+    struct Case {
+        const char* name;
+        const char* button;
+        bool changed;
+        bool mouse;
+        int answer;
+        Closes closes;
+        int dialogs;
+        bool profile, group, mouseWritten;
+    } cases[] = {
+        {"OK without an edit", "BSBTNOK", false, true, skin::mrOk, Closes::Now, 0, false, false, false},
+        {"OK after an edit", "BSBTNOK", true, true, skin::mrOk, Closes::AfterHalfASecond, 0, true, true, true},
+        {"OK after an edit without the mouse", "BSBTNOK", true, false, skin::mrOk, Closes::Now, 1, true, true, false},
+        {"Cancel without an edit", "BSBTNCANCEL", false, true, skin::mrOk, Closes::Now, 0, false, false, false},
+        {"Cancel after an edit, saving", "BSBTNCANCEL", true, true, skin::mrOk, Closes::Now, 1, true, false, false},
+        {"Cancel after an edit, not saving", "BSBTNCANCEL", true, true, skin::mrCancel, Closes::Now, 1, false, false, false},
+        {"Close after an edit", "BtnClose", true, true, skin::mrOk, Closes::Now, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        if (!c.mouse) rig.emu.unplug();
+        rig.emu.clear();
+        editInMemory();
+        w.SettingsChanged = c.changed;
+        AnsweredDialogs dialogs(c.answer);
+        const qint64 clicked = rig.clock.elapsed();
+        w.findChild<skin::BitmapStateButton*>(c.button)->click();
+        if (c.closes == Closes::Now) {
+            EXPECT_FALSE(w.isVisible());
+        } else {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(kxtest::waitUntil([&] { return !w.isVisible(); }, 3000));
+            EXPECT_GE(rig.clock.elapsed() - clicked, 500);
+        }
+        EXPECT_EQ(dialogs.shown.size(), c.dialogs);
+        if (c.dialogs == 1 && QString(c.button) == "BSBTNCANCEL") {
+            EXPECT_EQ(dialogs.shown[0], "Warning|The settings was changed, save the current setting anyway?|");
+        }
+        EXPECT_EQ(profileStored(), c.profile);
+        EXPECT_EQ(groupStored(), c.group);
+        EXPECT_EQ(!rig.trace().empty(), c.mouseWritten);
+    }
+}
+
+TEST(MainWindow, QuitMessageEndsWithoutAskingOrSaving) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    editInMemory();
+    w.SettingsChanged = true;
+    AnsweredDialogs dialogs(skin::mrOk);
+    EXPECT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
+    EXPECT_TRUE(kxtest::waitUntil([&] { return !w.isVisible(); }));
+    EXPECT_TRUE(w.Terminated());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(profileStored());
+}
+
+TEST(MainWindow, ReloadMessageReloadsTheDataModuleButNotTheControls) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 5;
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SaveCurrentProfileInfoToRegistry();
+    DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 9;
+    w.TrackBarPointerSpeed->setPosition(9);
+    EXPECT_TRUE(platform::sendMessage(CfgMainClassName, WM_RELOADCURRENTPROFILE).has_value());
+    EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 5);
+    EXPECT_EQ(w.TrackBarPointerSpeed->position(), 9);
+}
+
+TEST(MainWindow, RaiseRequestBringsTheWindowToTheFront) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.showMinimized();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return w.isMinimized(); }, 1000));
+    EXPECT_TRUE(platform::raiseWindow(CfgMainClassName));
+    EXPECT_TRUE(kxtest::waitUntil([&] { return w.isVisible() && !w.isMinimized(); }));
+}
+
+TEST(MainWindow, ArrivalEnablesApplyButNotWhileASequenceRuns) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.BSBTNAPPLY->setEnabled(false);
+    w.RunDeviceSequence([&] {
+        w.uiHIDEvent1DeviceArrival();
+        EXPECT_FALSE(w.BSBTNAPPLY->isEnabled());
+    });
+    EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
 }
 
 } // namespace

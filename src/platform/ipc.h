@@ -74,6 +74,7 @@ private:
     QString error_;
     int listenFd_ = -1;
     unsigned peerUid_;
+    unsigned long socketInode_ = 0;
     QSocketNotifier* acceptNotifier_ = nullptr;
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::map<std::uint32_t, MessageHandler> handlers_;

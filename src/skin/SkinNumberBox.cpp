@@ -35,16 +35,11 @@ void NumberBox::setStep(int step) {
     step_ = std::max(1, step);
 }
 
-bool NumberBox::glowing() const {
-    return glow_ && glow_->isActive();
-}
-
 void NumberBox::setGlow(bool on) {
-    if (!glow_) {
-        if (!on) return;
-        glow_ = GlowEffect::glow(this, skinStyle().accentColor);
-    }
-    glow_->setActive(on);
+    glowing_ = on;
+    // The halo is a sibling drawn by the parent; a box without one glows once it is placed.
+    if (!glow_ && on && parentWidget()) glow_ = GlowEffect::glow(this, skinStyle().accentColor);
+    if (glow_) glow_->setActive(on);
 }
 
 void NumberBox::applyLook() {

@@ -37,8 +37,10 @@ public:
     void setStep(int step);
 
     // The halo around the box (colour of the style's accent).
-    bool glowing() const;
+    bool glowing() const { return glowing_; }
     void setGlow(bool on);
+    // The halo widget (null until the box first glows inside a parent).
+    GlowEffect* glowEffect() const { return glow_; }
 
     void applyLook() override;
 
@@ -65,6 +67,7 @@ private:
     int max_ = 100;
     int step_ = 1;
     GlowEffect* glow_ = nullptr;
+    bool glowing_ = false;
 };
 
 } // namespace skin

@@ -1,12 +1,29 @@
 #include "config/DeviceSequence.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
 
 // Restores a value when the scope ends, also when the body throws.
+// Adds the time of its scope to a counter, unless an outer scope counts it already.
+class WaitClock {
+public:
+    WaitClock(qint64& total, bool outer) : total_(total), outer_(outer) { clock_.start(); }
+    ~WaitClock() {
+        if (outer_) total_ += clock_.nsecsElapsed();
+    }
+    WaitClock(const WaitClock&) = delete;
+    WaitClock& operator=(const WaitClock&) = delete;
+
+private:
+    qint64& total_;
+    bool outer_;
+    QElapsedTimer clock_;
+};
+
 template <class T> class Restore {
 public:
     Restore(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
@@ -52,11 +69,13 @@ void TDeviceSequenceGuard::RunDeferred() {
 }
 
 void TDeviceSequenceGuard::Pump() {
+    WaitClock clock(FWaitedNs, !FInPump);
     Restore<bool> pump(FInPump, Running() || FInPump);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TDeviceSequenceGuard::Pause(int Ms) {
+    WaitClock clock(FWaitedNs, !FInPump);
     Restore<bool> pump(FInPump, Running() || FInPump);
     QEventLoop loop;
     QTimer::singleShot(Ms, &loop, &QEventLoop::quit);

@@ -12,6 +12,8 @@
 //
 // Deferred work runs in the order it was asked for. The guard never talks to the mouse itself.
 
+#include <QtGlobal>
+
 #include <deque>
 #include <functional>
 
@@ -37,6 +39,9 @@ public:
     // Waits Ms milliseconds in a local event loop, which keeps handling events meanwhile.
     void Pause(int Ms);
 
+    // Nanoseconds spent in pumps and pauses so far (the outermost ones), for measurements.
+    qint64 WaitedNs() const { return FWaitedNs; }
+
     // Forgets everything deferred (the window is gone; nothing of it may run any more).
     void DropDeferred() { FDeferred.clear(); }
     int DeferredCount() const { return int(FDeferred.size()); }
@@ -47,5 +52,6 @@ private:
     int FDepth = 0;
     bool FInPump = false;
     bool FDraining = false;
+    qint64 FWaitedNs = 0;
     std::deque<std::function<void()>> FDeferred;
 };

@@ -237,6 +237,12 @@ public:
     // Writes one profile into one mode's memory (any non-zero mode is mode 1). Returns true when
     // every write succeeded.
     bool WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode);
+    // What the last Apply spent waiting in its pumps and pauses and inside device calls.
+    struct TApplyCost {
+        qint64 WaitedNs = 0;
+        qint64 DeviceNs = 0;
+    };
+    TApplyCost LastApplyCost() const { return FApplyCost; }
     // The background thread's call: Buffer holds a TMouseParams.
     static void ApplySystemMouseParams(void* Buffer, quint32 Size);
 
@@ -284,6 +290,7 @@ private:
     const TProfileSettingInfo& CurrentStorageEntry() const;
 
     TDeviceSequenceGuard FSequence;
+    TApplyCost FApplyCost;
     std::optional<QCursor> FHandCursor;
     std::optional<QCursor> FArrowCursor;
     bool FTerminated = false;

@@ -16,6 +16,8 @@
 #include "profile/DMUnit.h"
 #include "skin/SkinBusyIndicator.h"
 
+#include <QElapsedTimer>
+
 #include <cstring>
 #include <memory>
 
@@ -29,15 +31,26 @@ const platform::AccelerationRow kAccelerationRows[] = {
     {4, 0, 1},
 };
 
-// The first failure of a run of device calls; the calls go on after a failure.
-class FirstFailure {
+// Runs the device calls of a sequence: keeps the first failure (the calls go on after one) and
+// adds up the time spent in them.
+class DeviceCalls {
 public:
-    void operator()(std::uint32_t result) {
+    explicit DeviceCalls(qint64& ns) : ns_(ns) {}
+    template <class Call> std::uint32_t operator()(Call&& call) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::uint32_t result = call();
+        ns_ += clock.nsecsElapsed();
+        fail(result);
+        return result;
+    }
+    void fail(std::uint32_t result) {
         if (result != 0 && first_ == 0) first_ = result;
     }
     bool failed() const { return first_ != 0; }
 
 private:
+    qint64& ns_;
     std::uint32_t first_ = 0;
 };
 
@@ -47,6 +60,13 @@ bool TKorbanixCfgMain::ApplySettings() {
     // Shared with the sequence, which may run later when it had to wait for another one.
     auto result = std::make_shared<bool>(false);
     const bool ranNow = RunDeviceSequence([this, result] {
+        FApplyCost = {};
+        const qint64 waitedBefore = FSequence.WaitedNs();
+        struct CountWaits {
+            TKorbanixCfgMain* w;
+            qint64 before;
+            ~CountWaits() { w->FApplyCost.WaitedNs = w->FSequence.WaitedNs() - before; }
+        } countWaits{this, waitedBefore};
         // Every record to its store first; the mouse's copy follows from these.
         DM->SaveBackToCurrentProfileInfo();
         DM->SaveCurrentProfileInfoToRegistry();
@@ -58,7 +78,9 @@ bool TKorbanixCfgMain::ApplySettings() {
         SettingsChanged = false;
         TuiThread::ThreadCallFunction(&TKorbanixCfgMain::ApplySystemMouseParams, &MouseParams, sizeof MouseParams);
 
-        if (!MouseIsConnected()) {
+        DeviceCalls device(FApplyCost.DeviceNs);
+        const bool connected = device([this] { return MouseIsConnected() ? 0u : ERROR_DEVICE_NOT_CONNECTED; }) == 0;
+        if (!connected) {
             ShowMessageDialog(Translate(QStringLiteral("Warning")),
                               Translate(QStringLiteral("    Please connect your mouse device before apply new settings!")),
                               QString());
@@ -66,15 +88,13 @@ bool TKorbanixCfgMain::ApplySettings() {
         }
 
         TuiHIDData& hid = *uiHIDData1;
-        FirstFailure failure;
-        failure(SendSessionCommand(hid, 0, 0));
+        device([&] { return SendSessionCommand(hid, 0, 0); });
         APPLYAniIndicator->start();
 
         // The mouse's DPI level becomes the current profile's; a level that could not be read,
         // or that the profile cannot hold, leaves the profile's own.
         std::int32_t level = -1;
-        const std::uint32_t read = ReadDeviceCurrentCpi(hid, level);
-        failure(read);
+        const std::uint32_t read = device([&] { return ReadDeviceCurrentCpi(hid, level); });
         if (read == 0 && level >= 0 && level < 4) DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex = level;
         DM->SaveBackToCurrentProfileInfo();
 
@@ -84,29 +104,29 @@ bool TKorbanixCfgMain::ApplySettings() {
         auto profile = std::make_unique<TMOUSEPROFILEINFO>();
         for (int mode = 0; mode < 2; ++mode) {
             if (!DM->ReadProfileInfo(*profile, DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[mode]))
-                failure(ERROR_NOT_FOUND);
-            if (!WriteProfileToDevice(*profile, mode)) failure(ERROR_GEN_FAILURE);
+                device.fail(ERROR_NOT_FOUND);
+            if (!WriteProfileToDevice(*profile, mode)) device.fail(ERROR_GEN_FAILURE);
             rateCode[mode] = GetReportRateCode(*profile);
             PumpMessages();
         }
 
         const TMOUSECONFIGINFO& current = DM->FCurrentProfileInfo.ConfigInfo;
-        failure(WriteRateByte(hid, MakeReportRateByte(rateCode[0], rateCode[1]), DeviceAddrReportRate));
-        failure(WriteDeviceByte(hid, std::uint8_t(DM->FProfileGroupIndex), DeviceAddrActiveMode));
-        failure(WriteWheelByte(hid, current.HWVWheelValue, current.WheelLedOnOff, DeviceAddrWheelByte));
+        device([&] { return WriteRateByte(hid, MakeReportRateByte(rateCode[0], rateCode[1]), DeviceAddrReportRate); });
+        device([&] { return WriteDeviceByte(hid, std::uint8_t(DM->FProfileGroupIndex), DeviceAddrActiveMode); });
+        device([&] { return WriteWheelByte(hid, current.HWVWheelValue, current.WheelLedOnOff, DeviceAddrWheelByte); });
         PumpMessages();
         PumpMessages();
 
         DeviceCmd1[0] = 1;
-        failure(SendOp1Command(hid, DeviceCmd1));
+        device([&] { return SendOp1Command(hid, DeviceCmd1); });
         // The monitor reloads the stored records before the call returns.
         platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0);
         PumpMessages();
         PauseFor(50);
-        failure(SendSessionCommand(hid, 1, 0));
+        device([&] { return SendSessionCommand(hid, 1, 0); });
         APPLYAniIndicator->stop();
 
-        if (failure.failed()) {
+        if (device.failed()) {
             // Stored, but not in the mouse: say so rather than report a success.
             ShowMessageDialog(Translate(QStringLiteral("Warning")),
                               Translate(QStringLiteral("The settings could not be written into the mouse. Please check its connection and apply again.")),
@@ -144,13 +164,13 @@ bool TKorbanixCfgMain::WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode)
 
     TuiHIDData& hid = *uiHIDData1;
     const int mode = Mode != 0 ? 1 : 0;
-    FirstFailure failure;
-    failure(WriteButtonBlock(hid, buttons, DeviceModeAddress(DeviceAddrButtonBlock, mode)));
-    failure(mode == 0 ? WriteMacroImageMode1(hid, *macros) : WriteMacroImageMode2(hid, *macros));
-    failure(WriteLedBlock(hid, light, DeviceModeAddress(DeviceAddrLedBlock, mode)));
-    failure(WriteConfigBlock(hid, config, DeviceModeAddress(DeviceAddrConfigBlock, mode)));
+    DeviceCalls device(FApplyCost.DeviceNs);
+    device([&] { return WriteButtonBlock(hid, buttons, DeviceModeAddress(DeviceAddrButtonBlock, mode)); });
+    device([&] { return mode == 0 ? WriteMacroImageMode1(hid, *macros) : WriteMacroImageMode2(hid, *macros); });
+    device([&] { return WriteLedBlock(hid, light, DeviceModeAddress(DeviceAddrLedBlock, mode)); });
+    device([&] { return WriteConfigBlock(hid, config, DeviceModeAddress(DeviceAddrConfigBlock, mode)); });
     PumpMessages();
-    return !failure.failed();
+    return !device.failed();
 }
 
 void TKorbanixCfgMain::ApplySystemMouseParams(void* Buffer, quint32 Size) {

@@ -43,6 +43,14 @@ public:
 // Makes a backend by name ("gnome", "recording"); null for an unknown name or a GNOME backend
 // without its schema.
 std::unique_ptr<PointerBackend> makePointerBackend(const QString& name);
+// The GNOME backend; null when the schema is not installed.
+std::unique_ptr<PointerBackend> makeGnomePointerBackend();
+bool gnomePointerSchemaInstalled();
+
+// Which backend a process gets: the forced one ("gnome" only when its schema is installed),
+// else "gnome" when the desktop list (XDG_CURRENT_DESKTOP, colon-separated) names GNOME and the
+// schema is installed, else "recording".
+QString pointerBackendNameFor(const QString& currentDesktop, const QString& forced, bool gnomeSchemaInstalled);
 
 // The process's backend, chosen on first use as described above.
 PointerBackend& pointerBackend();
@@ -50,9 +58,11 @@ PointerBackend& pointerBackend();
 void setPointerBackend(std::unique_ptr<PointerBackend> backend);
 
 // The calls the recording backend has seen, in order, such as "speed 10",
-// "acceleration 7 0 1", "wheel-lines 3", "wheel-page", "double-click 800".
+// "acceleration 7 0 1", "wheel-lines 3", "wheel-page", "double-click 800". Each is also
+// appended as a line to the file $KX_POINTER_LOG named when the backend was made.
 class RecordingPointerBackend : public PointerBackend {
 public:
+    RecordingPointerBackend();
     QString name() const override { return QStringLiteral("recording"); }
     bool setSpeed(int speed) override;
     bool setAcceleration(const AccelerationRow& row) override;
@@ -65,10 +75,11 @@ private:
     void record(const QString& call);
     mutable std::mutex mutex_;
     QStringList calls_;
+    QString logPath_;
 };
 
 // The settings through the process's backend.
-bool setPointerSpeed(int speed);
+bool setPointerSpeed(int speed); // clamped to 1..20
 bool setPointerAcceleration(const AccelerationRow& row);
 bool setWheelScrollLines(int lines);
 bool setWheelScrollPage();

@@ -6,6 +6,7 @@
 #include "support/Screenshot.h"
 #include "support/Wait.h"
 
+#include "config/HelpUnit.h"
 #include "config/uiLanguage.h"
 #include "device/pubunit_tellmark_text.h"
 #include "platform/fs.h"
@@ -346,6 +347,47 @@ TEST(MainWindow, ArrivalEnablesApplyButNotWhileASequenceRuns) {
         EXPECT_FALSE(w.BSBTNAPPLY->isEnabled());
     });
     EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
+}
+
+TEST(MainWindow, LanguageMessageAppliesTheStoredLanguage) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    DM->FAllProfileSettingInfo.CurrentLanguage = 1;
+    EXPECT_TRUE(platform::sendMessage(CfgMainClassName, WM_LANGUAGECHANGED, 1).has_value());
+    EXPECT_EQ(CurrentLanguageName(), "0804");
+    EXPECT_EQ(w.BtnProfile1->currentFont().pixelSize(), 11);
+}
+
+TEST(MainWindow, MendProfileAndMacroFoldersFollowTheCurrentProfile) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    TProfileSettingInfo& third = DM->FProfileSettingGroup.ProfileSettingList[2];
+    ASSERT_TRUE(WriteFixedText(third.FilePath, rig.env.path("third")));
+    ASSERT_TRUE(WriteFixedText(third.MacroPath, rig.env.path("third/macros")));
+    EXPECT_NE(w.FMacroPath(), rig.env.path("third/macros"));
+    DM->SwitchToProfile(2);
+    EXPECT_EQ(w.FProfilePath(), rig.env.path("third"));
+    EXPECT_EQ(w.FMacroPath(), rig.env.path("third/macros"));
+}
+
+TEST(MainWindow, HelpOpensTheHelpWindowAndMinimiseMinimises) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    int helpShown = 0;
+    {
+        skin::ScriptedModal script([&](skin::FramelessWindow& window) {
+            auto* help = qobject_cast<THelpForm*>(&window);
+            ASSERT_NE(help, nullptr);
+            EXPECT_EQ(help->FLanguage, w.uiLanguage1);
+            EXPECT_EQ(help->FHelpFiles, DM->FHelpFiles);
+            ++helpShown;
+        });
+        w.BSBTNHELP->click();
+    }
+    EXPECT_EQ(helpShown, 1);
+    w.BSBTNMIN->click();
+    EXPECT_TRUE(kxtest::waitUntil([&] { return w.isMinimized(); }, 2000));
 }
 
 } // namespace

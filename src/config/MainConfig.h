@@ -264,7 +264,7 @@ public:
     // The macro submenu of the function menus; empty until the macro menu exists.
     void RebuildMacroMenu();
 
-    // The custom cursors (null cursors when their files could not be loaded).
+    // The custom cursors (none when their picture could not be loaded).
     std::optional<QCursor> HandCursor() const { return FHandCursor; }
     std::optional<QCursor> ArrowCursor() const { return FArrowCursor; }
 

@@ -4,6 +4,7 @@
 #include "support/ConfigWindow.h"
 #include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
+#include "support/Screenshot.h"
 #include "support/Wait.h"
 
 #include "config/uiLanguage.h"
@@ -13,6 +14,7 @@
 #include "skin/SkinBusyIndicator.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "skin/SkinPicture.h"
 #include "skin/SkinWindow.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +318,24 @@ TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
     twice.insert(twice.end(), kGoldenSequence.begin(), kGoldenSequence.end());
     EXPECT_EQ(rig.trace(), twice);
     EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
+}
+
+TEST(Apply, BusyIndicatorTurnsOverTheMouseWhileApplyRuns) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    bool visibleDuring = false;
+    int framesDuring = 0;
+    QTimer::singleShot(200, &w, [&] {
+        visibleDuring = w.APPLYAniIndicator->isVisible();
+        framesDuring = w.APPLYAniIndicator->frame();
+        kxtest::saveScreenshot(kxtest::renderWindow(w), "kxcfg_apply");
+    });
+    EXPECT_TRUE(w.ApplySettings());
+    EXPECT_TRUE(visibleDuring);
+    EXPECT_GT(framesDuring, 0);
+    EXPECT_TRUE(w.ImageMouse->geometry().contains(w.APPLYAniIndicator->geometry()));
+    EXPECT_FALSE(w.APPLYAniIndicator->isVisible());
 }
 
 } // namespace

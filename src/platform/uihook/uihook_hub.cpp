@@ -64,7 +64,8 @@ void Hub::enable(HookKind kind, UiHookCallback callback, void* instance) {
         h.feed = FeedLink::open(feed, kind, h.dispatcher, h.generation, &why);
         if (!h.feed) qWarning("uiHook: the test feed %s is not used: %s", feed, why.c_str());
     }
-    if (kind == HookKind::Mouse && !h.feed) {
+    // KX_HOOK_NO_EVDEV keeps tests and test runs away from the machine's real pointers.
+    if (kind == HookKind::Mouse && !h.feed && !std::getenv("KX_HOOK_NO_EVDEV")) {
         h.evdev = EvdevSource::start(h.dispatcher, h.generation, &why);
         static bool told = false;
         if (!h.evdev && !told) {

@@ -31,14 +31,16 @@ HookFeed::HookFeed(TempEnv& env) {
     if (listen_ < 0 || static_cast<std::size_t>(p.size()) >= sizeof address.sun_path)
         throw std::runtime_error("cannot make the hook feed socket");
     std::memcpy(address.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listen_, 8) != 0)
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listen_, 8) != 0)
         throw std::runtime_error("cannot listen on the hook feed socket");
     ::chmod(p.constData(), 0600);
     env.setVar("KX_HOOK_FEED", p.toStdString());
 }
 
 HookFeed::~HookFeed() {
-    for (auto& [kind, fd] : links_) ::close(fd);
+    for (auto& [kind, fd] : links_)
+        ::close(fd);
     ::close(listen_);
 }
 
@@ -106,15 +108,16 @@ std::optional<std::string> HookFeed::readLine(int fd, int timeoutMs) {
     }
 }
 
-HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, const std::string& events, bool injected,
-                                 int blockMs) {
+HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, const std::string& events,
+                                 bool injected, int blockMs) {
     Answer answer;
     if (!connected(kind)) return answer;
     const int fd = links_[kind];
     const std::uint32_t seq = ++seq_;
     const std::string line = "frame " + std::to_string(seq) + " " + std::to_string(time) +
                              (injected ? " injected " : " ") + events + "\n";
-    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return answer;
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return answer;
     if (blockMs > 0) QThread::msleep(static_cast<unsigned long>(blockMs));
     const std::string prefix = "verdict " + std::to_string(seq) + " ";
     while (const std::optional<std::string> reply = readLine(fd, 5000)) {

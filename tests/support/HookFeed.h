@@ -32,8 +32,8 @@ public:
     // Sends one frame to the hook of that kind ("keyboard" or "mouse") and waits for its verdict.
     // events: "T:C:V ..." evdev triples. pumpEvents false: the test's loop stays blocked for
     // blockMs first (a busy loop), then runs.
-    Answer frame(const std::string& kind, std::uint32_t time, const std::string& events, bool injected = false,
-                 int blockMs = 0);
+    Answer frame(const std::string& kind, std::uint32_t time, const std::string& events,
+                 bool injected = false, int blockMs = 0);
     // A key (evdev code) pressed (1), repeated (2) or released (0).
     Answer key(std::uint32_t time, int code, int value);
 

@@ -448,4 +448,34 @@ TEST_F(HookTest, LoopBlockedLongerThanTheLimitLetsTheEventPass) {
     EXPECT_EQ(feed.frame("mouse", 1100, "1:272:0").verdict, "B") << "the next one is decided again";
 }
 
+// ---- the feed is outside input ----
+
+TEST_F(HookTest, FeedLinesThatAreNotFramesAreAnsweredWithAnErrorAndChangeNothing) {
+    TuiHook hook;
+    int fired = 0;
+    hook.OnRecordKeyboardSingleKey = [&](auto&&...) { ++fired; };
+    hook.RecordKeyboardSingleKey();
+    for (const char* line : {"hello\n", "frame\n", "frame x 1 1:30:1\n", "frame 1 2 1:30\n", "frame 1 2 1:30:1:4\n",
+                             "frame 1 2 70000:30:1\n", "frame 1 2 1:30:99999999999\n", "frame 1 -5 1:30:1\n"})
+        EXPECT_EQ(feed.exchangeRaw("keyboard", line).value_or("").rfind("error", 0), 0u) << line;
+    std::string many = "frame 7 1";
+    for (int i = 0; i < 65; ++i) many += " 1:30:1";
+    EXPECT_EQ(feed.exchangeRaw("keyboard", many + "\n").value_or("").rfind("error", 0), 0u) << "65 events";
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(feed.key(1000, KEY_A, 1).verdict, "P") << "the feed still works";
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(feed.exchangeRaw("keyboard", std::string(5000, 'x')), "error line too long");
+    EXPECT_FALSE(feed.connected("keyboard", 500)) << "a peer that floods one line is dropped";
+}
+
+TEST_F(HookTest, FeedThatIsNotASocketIsNotUsed) {
+    kxtest::writeFile(env.path("notasocket"), "frame 1 1 1:30:1\n");
+    env.setVar("KX_HOOK_FEED", env.path("notasocket").toStdString());
+    TuiHook hook;
+    hook.OnRecordKeyboardSingleKey = [](auto&&...) {};
+    hook.RecordKeyboardSingleKey(); // falls back to the program's own windows
+    EXPECT_TRUE(hook.DLLLoaded());
+    EXPECT_FALSE(feed.connected("keyboard", 200));
+}
+
 } // namespace

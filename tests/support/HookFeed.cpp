@@ -130,6 +130,14 @@ HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, co
     return answer;
 }
 
+std::optional<std::string> HookFeed::exchangeRaw(const std::string& kind, const std::string& bytes) {
+    if (!connected(kind)) return std::nullopt;
+    const int fd = links_[kind];
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    return readLine(fd, 5000);
+}
+
 HookFeed::Answer HookFeed::key(std::uint32_t time, int code, int value) {
     return frame("keyboard", time, "1:" + std::to_string(code) + ":" + std::to_string(value));
 }

@@ -37,6 +37,10 @@ public:
     // A key (evdev code) pressed (1), repeated (2) or released (0).
     Answer key(std::uint32_t time, int code, int value);
 
+    // Sends raw bytes to the hook of that kind and returns the next line it answers
+    // (nullopt when none comes or the hook hung up).
+    std::optional<std::string> exchangeRaw(const std::string& kind, const std::string& bytes);
+
     // True when a hook of that kind is connected (accepting waiting connections first).
     bool connected(const std::string& kind, int timeoutMs = 2000);
 

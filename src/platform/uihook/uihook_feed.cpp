@@ -108,7 +108,8 @@ void FeedLink::run() {
         buffer.erase(0, start);
         if (buffer.size() > kFeedLineLimit) {
             send("error line too long");
-            return; // a peer that does not speak the protocol gets nothing more
+            ::shutdown(fd_, SHUT_RDWR); // a peer that does not speak the protocol gets nothing more
+            return;
         }
     }
 }

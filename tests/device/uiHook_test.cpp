@@ -465,7 +465,7 @@ TEST_F(HookTest, FeedLinesThatAreNotFramesAreAnsweredWithAnErrorAndChangeNothing
     EXPECT_EQ(feed.key(1000, KEY_A, 1).verdict, "P") << "the feed still works";
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(feed.exchangeRaw("keyboard", std::string(5000, 'x')), "error line too long");
-    EXPECT_FALSE(feed.connected("keyboard", 500)) << "a peer that floods one line is dropped";
+    EXPECT_TRUE(feed.hungUp("keyboard")) << "a peer that floods one line is dropped";
 }
 
 TEST_F(HookTest, FeedThatIsNotASocketIsNotUsed) {

@@ -86,6 +86,22 @@ bool HookFeed::connected(const std::string& kind, int timeoutMs) {
     }
 }
 
+bool HookFeed::hungUp(const std::string& kind, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (links_.count(kind)) {
+        pollfd p{links_[kind], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 1) == 1 && ::recv(links_[kind], &c, 1, MSG_PEEK) == 0) {
+            ::close(links_[kind]);
+            links_.erase(kind);
+            break;
+        }
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 std::optional<std::string> HookFeed::readLine(int fd, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     std::string& buffer = buffers_[fd];

@@ -43,6 +43,8 @@ public:
 
     // True when a hook of that kind is connected (accepting waiting connections first).
     bool connected(const std::string& kind, int timeoutMs = 2000);
+    // True once the hook of that kind has closed its connection (waits up to timeoutMs).
+    bool hungUp(const std::string& kind, int timeoutMs = 2000);
 
 private:
     void acceptPending(int timeoutMs);

@@ -34,7 +34,10 @@ HookLibrary lib;
 TuiHook* keyboardOwner = nullptr;
 TuiHook* mouseOwner = nullptr;
 
-THookErrorMessage& errorMessage();
+THookErrorMessage& errorMessage() {
+    static THookErrorMessage handler = ShowHookErrorMessageBox;
+    return handler;
+}
 
 template <class Fn> bool resolve(Fn& fn, const char* name) {
     fn = reinterpret_cast<Fn>(dlsym(lib.module, name));
@@ -72,15 +75,6 @@ TuiHook* self(void* instance) {
     return static_cast<TuiHook*>(instance);
 }
 
-} // namespace
-
-void ShowHookErrorMessageBox(const QString& Text, const QString& Caption); // uiHook_message.cpp
-
-namespace {
-THookErrorMessage& errorMessage() {
-    static THookErrorMessage handler = ShowHookErrorMessageBox;
-    return handler;
-}
 } // namespace
 
 THookErrorMessage SetHookErrorMessage(THookErrorMessage handler) {

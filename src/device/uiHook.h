@@ -67,6 +67,8 @@ struct TMouseButtonStateSet {
     constexpr bool contains(int state) const { return state >= 0 && state <= 15 && (bits >> state) & 1u; }
 };
 
+static_assert(sizeof(TMouseButtonStateSet) == 2);
+
 enum TMouseStatesToHook : std::uint8_t { HOOK_DOWN, HOOK_UP };
 
 using TKBDLLHOOKSTRUCT = KBDLLHOOKSTRUCT;
@@ -211,3 +213,5 @@ void UnloadHookDll();
 // error icon, no owner). Tests replace it; the previous one comes back with the returned value.
 using THookErrorMessage = std::function<void(const QString& Text, const QString& Caption)>;
 THookErrorMessage SetHookErrorMessage(THookErrorMessage handler);
+// The message's own form: an error box (a log line when the program has no windows).
+void ShowHookErrorMessageBox(const QString& Text, const QString& Caption);

@@ -455,11 +455,13 @@ TEST_F(HookTest, FeedLinesThatAreNotFramesAreAnsweredWithAnErrorAndChangeNothing
     int fired = 0;
     hook.OnRecordKeyboardSingleKey = [&](auto&&...) { ++fired; };
     hook.RecordKeyboardSingleKey();
-    for (const char* line : {"hello\n", "frame\n", "frame x 1 1:30:1\n", "frame 1 2 1:30\n", "frame 1 2 1:30:1:4\n",
-                             "frame 1 2 70000:30:1\n", "frame 1 2 1:30:99999999999\n", "frame 1 -5 1:30:1\n"})
+    for (const char* line :
+         {"hello\n", "frame\n", "frame x 1 1:30:1\n", "frame 1 2 1:30\n", "frame 1 2 1:30:1:4\n",
+          "frame 1 2 70000:30:1\n", "frame 1 2 1:30:99999999999\n", "frame 1 -5 1:30:1\n"})
         EXPECT_EQ(feed.exchangeRaw("keyboard", line).value_or("").rfind("error", 0), 0u) << line;
     std::string many = "frame 7 1";
-    for (int i = 0; i < 65; ++i) many += " 1:30:1";
+    for (int i = 0; i < 65; ++i)
+        many += " 1:30:1";
     EXPECT_EQ(feed.exchangeRaw("keyboard", many + "\n").value_or("").rfind("error", 0), 0u) << "65 events";
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(feed.key(1000, KEY_A, 1).verdict, "P") << "the feed still works";

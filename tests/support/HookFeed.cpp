@@ -53,16 +53,24 @@ void HookFeed::acceptPending(int timeoutMs) {
             const std::optional<std::string> hello = readLine(fd, 2000);
             if (hello && hello->rfind("hello ", 0) == 0) {
                 const std::string kind = hello->substr(6);
-                if (links_.count(kind)) ::close(links_[kind]);
+                if (links_.count(kind)) dropLink(kind);
                 links_[kind] = fd;
             } else {
                 ::close(fd);
+                buffers_.erase(fd);
             }
         }
         if (timeoutMs == 0) return;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     } while (!deadline.hasExpired());
+}
+
+void HookFeed::dropLink(const std::string& kind) {
+    const int fd = links_[kind];
+    ::close(fd);
+    buffers_.erase(fd); // a later connection may get the same number
+    links_.erase(kind);
 }
 
 bool HookFeed::connected(const std::string& kind, int timeoutMs) {
@@ -74,8 +82,7 @@ bool HookFeed::connected(const std::string& kind, int timeoutMs) {
             pollfd p{links_[kind], POLLIN, 0};
             char c;
             if (::poll(&p, 1, 0) == 1 && ::recv(links_[kind], &c, 1, MSG_PEEK) == 0) {
-                ::close(links_[kind]);
-                links_.erase(kind);
+                dropLink(kind);
             } else {
                 return true;
             }
@@ -92,8 +99,7 @@ bool HookFeed::hungUp(const std::string& kind, int timeoutMs) {
         pollfd p{links_[kind], POLLIN, 0};
         char c;
         if (::poll(&p, 1, 1) == 1 && ::recv(links_[kind], &c, 1, MSG_PEEK) == 0) {
-            ::close(links_[kind]);
-            links_.erase(kind);
+            dropLink(kind);
             break;
         }
         if (deadline.hasExpired()) return false;

@@ -48,6 +48,7 @@ public:
 
 private:
     void acceptPending(int timeoutMs);
+    void dropLink(const std::string& kind);
     std::optional<std::string> readLine(int fd, int timeoutMs);
 
     QString path_;

@@ -14,8 +14,8 @@ if grep -q '^kxcfg: ' <<<"$targets"; then
 else
   program=kxdialogs-demo
 fi
-echo "Building kxmouse-emu and $program"
-cmake --build --preset default -j "$(nproc)" --target kxmouse-emu kx_uilocal "$program"
+echo "Building kxmouse-emu, kxfilter-emu and $program"
+cmake --build --preset default -j "$(nproc)" --target kxmouse-emu kxfilter-emu kx_uilocal "$program"
 bin=build/default/bin
 
 runtime=${XDG_RUNTIME_DIR:-/tmp/kx-run-$(id -u)}
@@ -24,7 +24,10 @@ export XDG_RUNTIME_DIR=$runtime
 export KX_MOUSE_EMULATOR=$runtime/kxmouse-emu.sock
 "$bin/kxmouse-emu" serve --socket "$KX_MOUSE_EMULATOR" &
 emu=$!
-trap 'kill $emu 2>/dev/null || true' EXIT
+# The filter driver's stand-in serves the default control device; its log shows each request.
+"$bin/kxfilter-emu" serve --device usbrvtk00001 --log "$runtime/kxfilter-emu.log" &
+filter=$!
+trap 'kill $emu $filter 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -S "$KX_MOUSE_EMULATOR" ] && break; sleep 0.1; done
 
 if [ "$program" = kxcfg ]; then

@@ -41,6 +41,7 @@ DriverSetup::DriverSetup(TempEnv& env) : env_(env) {
             copyInto(built + "/" + folder + "/" + file, to + "/" + file);
     }
     platform::setProgramFolder(program_);
+    env.setVar("KX_PROGRAM_DIR", program_.toStdString()); // for the programs a test starts
     env.setVar("KX_DEVSETUP_DIR", env.path("devsetup").toStdString());
     env.setVar("KX_SERVICE_STATE_DIR", env.path("services").toStdString());
     env.setVar("KX_WINDOWS_DIR", env.path("windows").toStdString());

@@ -43,6 +43,7 @@ QJsonObject toJson(const Node& n) {
     o[QStringLiteral("problem")] = qint64(n.problem);
     o[QStringLiteral("enabled")] = n.enabled;
     o[QStringLiteral("failsToStart")] = n.failsToStart;
+    o[QStringLiteral("refusesWrites")] = n.refusesWrites;
     o[QStringLiteral("starts")] = n.starts;
     return o;
 }
@@ -75,6 +76,7 @@ std::optional<Node> fromJson(const QJsonValue& v) {
     n.problem = std::uint32_t(o.value(QStringLiteral("problem")).toInteger());
     n.enabled = o.value(QStringLiteral("enabled")).toBool(true);
     n.failsToStart = o.value(QStringLiteral("failsToStart")).toBool();
+    n.refusesWrites = o.value(QStringLiteral("refusesWrites")).toBool();
     n.starts = o.value(QStringLiteral("starts")).toInt();
     if (n.id.isEmpty()) return std::nullopt;
     return n;
@@ -268,6 +270,7 @@ bool setFilters(const QString& nodeId, std::uint32_t property, const QStringList
     if (!t.ok()) return false;
     Node* n = t.find(nodeId);
     if (!n) return fail(error, QStringLiteral("no device %1").arg(nodeId));
+    if (n->refusesWrites) return fail(error, QStringLiteral("the settings of %1 refuse the write").arg(nodeId));
     (property == SPDRP_UPPERFILTERS ? n->upperFilters : n->lowerFilters) = filters;
     return t.save(error);
 }
@@ -303,6 +306,15 @@ bool setFailsToStart(const QString& nodeId, bool fails, QString* error) {
     Node* n = t.find(nodeId);
     if (!n) return fail(error, QStringLiteral("no device %1").arg(nodeId));
     n->failsToStart = fails;
+    return t.save(error);
+}
+
+bool setRefusesWrites(const QString& nodeId, bool refuses, QString* error) {
+    LockedTree t(error);
+    if (!t.ok()) return false;
+    Node* n = t.find(nodeId);
+    if (!n) return fail(error, QStringLiteral("no device %1").arg(nodeId));
+    n->refusesWrites = refuses;
     return t.save(error);
 }
 

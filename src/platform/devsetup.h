@@ -44,7 +44,8 @@ struct Node {
     std::uint32_t status = 0;
     std::uint32_t problem = 0;
     bool enabled = true;
-    bool failsToStart = false; // a test's fault: the node does not start whatever it carries
+    bool failsToStart = false;  // a test's fault: the node does not start whatever it carries
+    bool refusesWrites = false; // a test's fault: its filter lists cannot be written
     int starts = 0;            // how often the node started (appeared or was enabled)
     bool operator==(const Node&) const = default;
 };
@@ -76,5 +77,7 @@ bool setEnabled(const QString& nodeId, bool enable, QString* error = nullptr);
 
 // Makes a node fail to start (tests): its next start gives CM_PROB_FAILED_START.
 bool setFailsToStart(const QString& nodeId, bool fails, QString* error = nullptr);
+// Makes the writes of a node's filter lists fail (tests).
+bool setRefusesWrites(const QString& nodeId, bool refuses, QString* error = nullptr);
 
 } // namespace platform::devsetup

@@ -25,7 +25,18 @@ QString escapedForUnit(QString s) {
     return s.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+ManagerFactory& managerOverride() {
+    static ManagerFactory factory;
+    return factory;
+}
+
 } // namespace
+
+ManagerFactory setManagerOverride(ManagerFactory factory) {
+    ManagerFactory previous = std::move(managerOverride());
+    managerOverride() = std::move(factory);
+    return previous;
+}
 
 QString stateFolder() {
     const QString set = qEnvironmentVariable(StateFolderVariable);
@@ -37,6 +48,7 @@ bool simulatedSelected() {
 }
 
 std::unique_ptr<Manager> managerFor(std::uint32_t serviceType) {
+    if (const ManagerFactory& factory = managerOverride()) return factory(serviceType);
     if (serviceType == SERVICE_KERNEL_DRIVER || simulatedSelected()) return makeSimulatedManager(stateFolder());
     return makeSystemdManager();
 }

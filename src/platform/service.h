@@ -11,6 +11,7 @@
 // shows anything; the simulated manager never starts a program.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,11 @@ std::unique_ptr<Manager> makeSystemdManager();
 // The manager of a service of this type: kernel drivers always the simulated manager at
 // stateFolder(); others the simulated one when selected, else systemd.
 std::unique_ptr<Manager> managerFor(std::uint32_t serviceType);
+
+// Replaces what managerFor gives (tests answer as a manager under a race would); returns the
+// previous replacement. An empty function restores the normal choice.
+using ManagerFactory = std::function<std::unique_ptr<Manager>(std::uint32_t serviceType)>;
+ManagerFactory setManagerOverride(ManagerFactory factory);
 
 // The systemd unit of a service program: Description the display name, ExecStart the binary
 // path (quoted for systemd), enabled for an automatic start, run as root. nullopt when the

@@ -6,6 +6,7 @@
 
 #include "platform/devinfo.h"
 #include "platform/devsetup.h"
+#include "platform/errors.h"
 #include "platform/fs.h"
 #include "platform/osinfo.h"
 #include "platform/service.h"
@@ -233,6 +234,50 @@ TEST_F(InstallTest, DirectWayMakesOurServiceAndAddsOurFilterToTheOthers_MendedFa
     EXPECT_EQ(after.starts, starts + 1);
     EXPECT_TRUE(after.enabled);
     EXPECT_EQ(after.status & ds::DN_HAS_PROBLEM, 0u);
+}
+
+TEST_F(InstallTest, DirectWayRestartsTheDeviceAlsoWhenTheListCannotBeWritten) {
+    World w(Windows64);
+    w.setup.writeConfig(DirectWay);
+    const ds::Node n = w.setup.vendorNodes().at(0);
+    ASSERT_TRUE(ds::setRefusesWrites(n.id, true));
+    TuiSTDCommand cmd;
+    cmd.HidInstallDriver(true);
+    const ds::Node after = w.setup.vendorNodes().at(0);
+    EXPECT_TRUE(after.lowerFilters.isEmpty());
+    EXPECT_EQ(after.starts, n.starts + 1);
+    EXPECT_TRUE(after.enabled);
+    EXPECT_EQ(cmd.InstallLog().filter("could not be written").size(), 1);
+}
+
+// A manager under a race: the service is not there when asked, and there when created.
+class RacedManager : public svc::Manager {
+public:
+    RacedManager() : real_(svc::makeSimulatedManager(svc::stateFolder())) {}
+    std::uint32_t connect() override { return real_->connect(); }
+    std::uint32_t query(const QString& n, svc::ServiceConfig& c, svc::ServiceStatus& s) override { return real_->query(n, c, s); }
+    std::uint32_t create(const svc::ServiceConfig&) override { return ERROR_SERVICE_EXISTS; }
+    std::uint32_t change(const svc::ServiceConfig& c) override { return real_->change(c); }
+    std::uint32_t remove(const QString& n) override { return real_->remove(n); }
+    std::uint32_t start(const QString& n) override { return real_->start(n); }
+    std::uint32_t stop(const QString& n) override { return real_->stop(n); }
+    void reportRunning(const QString&, qint64) override {}
+    void reportStopped(const QString&) override {}
+    QString lastMessage() const override { return {}; }
+
+private:
+    std::unique_ptr<svc::Manager> real_;
+};
+
+TEST_F(InstallTest, DirectWayTakesAServiceThatExistsAtCreationAsSuccess) {
+    World w(Windows64);
+    w.setup.writeConfig(DirectWay);
+    const auto previous = svc::setManagerOverride([](std::uint32_t) { return std::make_unique<RacedManager>(); });
+    TuiSTDCommand cmd;
+    cmd.HidInstallDriver(true);
+    svc::setManagerOverride(previous);
+    EXPECT_EQ(w.setup.vendorNodes().at(0).lowerFilters, QStringList{"usbrvtk00001"});
+    EXPECT_EQ(cmd.InstallLog().filter("service usbrvtk00001 exists").size(), 1);
 }
 
 TEST_F(InstallTest, DirectWayReconfiguresOurOwnService) {

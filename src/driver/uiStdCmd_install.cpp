@@ -27,11 +27,6 @@ const char* const FolderX86 = "DRIVERX86";
 const char* const FolderX64 = "DRIVERX64";
 const char* const FolderXP64 = "XP64";
 
-QStringList PropertyList(const platform::DeviceInfoSet& ASet, const platform::DeviceInfoData& ADevice,
-                         std::uint32_t AProperty) {
-    return GetDeviceRegistryPropertyList(ASet, ADevice, AProperty);
-}
-
 QString Describe(std::uint32_t Code, const svc::Manager& AManager) {
     const QString said = AManager.lastMessage();
     return said.isEmpty() ? QStringLiteral("error %1").arg(Code) : QStringLiteral("error %1 (%2)").arg(Code).arg(said);
@@ -94,9 +89,9 @@ void TuiSTDCommand::HidInstallDriver(bool Install) {
 
     int acted = 0;
     for (const platform::DeviceInfoData& device : set.devices) {
-        const QStringList ids = PropertyList(set, device, platform::SPDRP_HARDWAREID);
+        const QStringList ids = GetDeviceRegistryPropertyList(set, device, platform::SPDRP_HARDWAREID);
         if (!HardwareIdsInConfigUsbList(ids)) continue;
-        const bool present = PropertyList(set, device, listProperty).contains(FDriverInfo.ServiceName, Qt::CaseInsensitive);
+        const bool present = GetDeviceRegistryPropertyList(set, device, listProperty).contains(FDriverInfo.ServiceName, Qt::CaseInsensitive);
         const bool problem = present && IsDevNodeProblem(device);
         if (Install && (!present || problem)) {
             if (problem) {

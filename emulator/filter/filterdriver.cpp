@@ -17,7 +17,8 @@ FilterDriver::~FilterDriver() {
 bool FilterDriver::openLog(const QString& path, QString& error) {
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "ae");
     if (!f) {
-        error = QStringLiteral("cannot open the log %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        error = QStringLiteral("cannot open the log %1: %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     if (log_) std::fclose(log_);

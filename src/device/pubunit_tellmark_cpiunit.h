@@ -39,10 +39,10 @@ struct CPI_UNIT {
     std::uint8_t X_HighByte;
     std::uint8_t Y_LowByte;
     std::uint8_t Y_HighByte;
-    std::int16_t X_Counter; // never set: 0
-    std::int16_t Y_Counter; // never set: 0
-    std::uint16_t CpiCount; // never set: 0
-    std::uint16_t CurrentCpi; // the mouse's current level, 0..9
+    std::int16_t X_Counter;         // never set: 0
+    std::int16_t Y_Counter;         // never set: 0
+    std::uint16_t CpiCount;         // never set: 0
+    std::uint16_t CurrentCpi;       // the mouse's current level, 0..9
     CPI_LEVEL HWCpi[CpiLevelCount]; // the DPI the hardware runs at
     CPI_LEVEL STCpi[CpiLevelCount]; // the DPI the user set
     CPI_RATE XYCpiRate[CpiLevelCount];
@@ -80,7 +80,8 @@ inline constexpr std::uint32_t METHOD_BUFFERED = 0;
 inline constexpr std::uint32_t FILE_ANY_ACCESS = 0;
 
 // The whole CPI_UNIT (238 bytes).
-inline constexpr std::uint32_t IOCTL_SET_CPI_UNIT = CTL_CODE(FILE_DEVICE_FILTER, 0x2001, METHOD_BUFFERED, FILE_ANY_ACCESS);
+inline constexpr std::uint32_t IOCTL_SET_CPI_UNIT =
+    CTL_CODE(FILE_DEVICE_FILTER, 0x2001, METHOD_BUFFERED, FILE_ANY_ACCESS);
 // The current level alone, one 16-bit word (2 bytes).
 inline constexpr std::uint32_t IOCTL_SET_CURRENT_CPI =
     CTL_CODE(FILE_DEVICE_FILTER, 0x2003, METHOD_BUFFERED, FILE_ANY_ACCESS);

@@ -58,13 +58,16 @@ void TuiSTDCommand::ReadConfig() {
     FUsbDeviceList = ini.readSeries(QStringLiteral("usbdevicelist"), QStringLiteral("id"), UsbDeviceListMax);
 
     const TDriverInfo defaults;
-    FDriverInfo.InfFileName = ini.readString(DeviceSection, QStringLiteral("InfFileName"), defaults.InfFileName);
+    FDriverInfo.InfFileName =
+        ini.readString(DeviceSection, QStringLiteral("InfFileName"), defaults.InfFileName);
     FDriverInfo.FileName = ini.readString(DeviceSection, QStringLiteral("FileName"), defaults.FileName);
-    FDriverInfo.ServiceName = ini.readString(DeviceSection, QStringLiteral("ServiceName"), defaults.ServiceName);
+    FDriverInfo.ServiceName =
+        ini.readString(DeviceSection, QStringLiteral("ServiceName"), defaults.ServiceName);
     FDriverInfo.DeviceName = ini.readString(DeviceSection, QStringLiteral("DeviceName"), defaults.DeviceName);
     FDriverInfo.WHQL = ini.readInteger(DeviceSection, QStringLiteral("WHQL"), defaults.WHQL);
     FDriverInfo.X32WHQL = ini.readInteger(DeviceSection, QStringLiteral("X32WHQL"), defaults.X32WHQL);
-    FDriverInfo.UpperFilter = ini.readInteger(DeviceSection, QStringLiteral("UpperFilter"), defaults.UpperFilter);
+    FDriverInfo.UpperFilter =
+        ini.readInteger(DeviceSection, QStringLiteral("UpperFilter"), defaults.UpperFilter);
 
     // These names become socket, file and service names: one that could lead elsewhere is
     // reported now and never used.
@@ -96,8 +99,9 @@ std::uint32_t TuiSTDCommand::DeviceRW(void* Buffer, std::int32_t Count, std::uin
     if (FHidOverlappedWrite == -1) FHidOverlappedWrite = platform::ctldev::open(FDevicePath);
     if (FHidOverlappedWrite == -1) return ERROR_NOT_READY;
 
-    const std::uint32_t result = platform::ctldev::control(
-        FHidOverlappedWrite, IoControlCode, std::span(static_cast<std::uint8_t*>(Buffer), std::size_t(Count)));
+    const std::uint32_t result =
+        platform::ctldev::control(FHidOverlappedWrite, IoControlCode,
+                                  std::span(static_cast<std::uint8_t*>(Buffer), std::size_t(Count)));
     platform::ctldev::close(FHidOverlappedWrite);
     FHidOverlappedWrite = -1;
     return result;

@@ -33,7 +33,7 @@ struct TDriverInfo {
     QString FileName = QStringLiteral("usbrvtk00001.sys");    // the driver file a direct install copies
     QString ServiceName = QStringLiteral("usbrvtk00001");     // the driver's service and filter name
     QString DeviceName = QStringLiteral("usbrvtk00001");      // the driver's control device
-    int WHQL = 0;        // non-zero: install through the installer tool
+    int WHQL = 0;                                             // non-zero: install through the installer tool
     int X32WHQL = 0;     // non-zero: the installer tool on 32-bit systems too
     int UpperFilter = 0; // 1: the upper-filter list; any other value: the lower one
 };
@@ -75,7 +75,8 @@ public:
     TNotifyEvent OnDeviceRemovalEvent; // a HID device went away
 
     // The HID device setup class, whose devices the installer walks.
-    static constexpr QUuid FUSBGuid{0x745A17A0, 0x74D3, 0x11D0, 0xB6, 0xFE, 0x00, 0xA0, 0xC9, 0x0F, 0x57, 0xDA};
+    static constexpr QUuid FUSBGuid{0x745A17A0, 0x74D3, 0x11D0, 0xB6, 0xFE, 0x00,
+                                    0xA0,       0xC9,   0x0F,   0x57, 0xDA};
 
     const TDriverInfo& DriverInfo() const { return FDriverInfo; }
     const QStringList& UsbDeviceList() const { return FUsbDeviceList; }

@@ -12,9 +12,9 @@ namespace {
 enum class When {
     Always,
     ServicePackNeither, // the trimmed service-pack text is neither sp1 nor sp2 (letter case counts)
-    ServerR2,         // SM_SERVERR2 non-zero
-    X64Workstation,   // a native architecture other than x86, and a workstation
-    Workstation,      // the extended query succeeded and said workstation
+    ServerR2,           // SM_SERVERR2 non-zero
+    X64Workstation,     // a native architecture other than x86, and a workstation
+    Workstation,        // the extended query succeeded and said workstation
 };
 
 struct Row {

@@ -149,7 +149,8 @@ std::uint32_t control(int handle, std::uint32_t code, std::span<std::uint8_t> bu
         const ssize_t n = ::send(handle, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n == ssize_t(message.size())) break;
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(handle, POLLOUT, deadline)) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(handle, POLLOUT, deadline))
+            continue;
         return ERROR_SEM_TIMEOUT; // the driver took no request
     }
 
@@ -212,7 +213,8 @@ bool Server::listen(const QString& deviceName, QString& error) {
     listenFd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::chmod(native.constData(), 0600) != 0 || ::listen(listenFd_, 64) != 0) {
-        error = QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        error =
+            QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     socketPath_ = path;

@@ -34,9 +34,11 @@ std::optional<OsFacts>& replacement() {
 
 std::uint16_t architectureFromMachine(const QString& machine) {
     if (machine == QLatin1String("x86_64")) return PROCESSOR_ARCHITECTURE_AMD64;
-    if (machine == QLatin1String("aarch64") || machine == QLatin1String("arm64")) return PROCESSOR_ARCHITECTURE_ARM64;
-    if (machine.size() == 4 && machine.startsWith(QLatin1Char('i')) && machine.endsWith(QLatin1String("86")) &&
-        machine[1] >= QLatin1Char('3') && machine[1] <= QLatin1Char('6'))
+    if (machine == QLatin1String("aarch64") || machine == QLatin1String("arm64"))
+        return PROCESSOR_ARCHITECTURE_ARM64;
+    if (machine.size() == 4 && machine.startsWith(QLatin1Char('i')) &&
+        machine.endsWith(QLatin1String("86")) && machine[1] >= QLatin1Char('3') &&
+        machine[1] <= QLatin1Char('6'))
         return PROCESSOR_ARCHITECTURE_INTEL;
     return PROCESSOR_ARCHITECTURE_UNKNOWN;
 }

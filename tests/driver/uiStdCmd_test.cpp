@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 
 // Descriptors this process has open.
 int openDescriptors() {
-    return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    return int(
+        QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
 }
 
 class TuiSTDCommandTest : public ::testing::Test {
@@ -60,8 +61,10 @@ TEST_F(TuiSTDCommandTest, ConfigIniGivesTheDeviceListAndTheDriverSettings) {
         TDriverInfo info;
     } cases[] = {
         {"no file", nullptr, {}, {}},
-        {"id2 missing", "[usbdevicelist]\nid1=HID\\VID_1234&PID_0001\nid3=HID\\VID_1234&PID_0003\n",
-         {"HID\\VID_1234&PID_0001"}, {}},
+        {"id2 missing",
+         "[usbdevicelist]\nid1=HID\\VID_1234&PID_0001\nid3=HID\\VID_1234&PID_0003\n",
+         {"HID\\VID_1234&PID_0001"},
+         {}},
         {"an empty value ends the list", "[usbdevicelist]\nid1=A\nid2=\nid3=C\n", {"A"}, {}},
         {"all seven keys",
          "[usbdevicelist]\nid1=A\nid2=B\n"
@@ -97,7 +100,8 @@ TEST_F(TuiSTDCommandTest, DeviceNameAbcReachesTheSocketAbc) {
     writeConfig("[DEVICE]\nDeviceName=abc\n");
     std::atomic<int> abcRequests{0}, defaultRequests{0};
     auto abc = fakeDriver("abc", [&](std::uint32_t, QByteArray&) { return ++abcRequests, ERROR_SUCCESS; });
-    auto other = fakeDriver("usbrvtk00001", [&](std::uint32_t, QByteArray&) { return ++defaultRequests, ERROR_SUCCESS; });
+    auto other = fakeDriver("usbrvtk00001",
+                            [&](std::uint32_t, QByteArray&) { return ++defaultRequests, ERROR_SUCCESS; });
     TuiSTDCommand cmd;
     EXPECT_EQ(cmd.DevicePath(), "\\\\.\\abc");
     std::uint16_t level = 3;
@@ -117,10 +121,12 @@ TEST_F(TuiSTDCommandTest, RefusedNamesAreReportedAndDeviceRWOpensNothing_MendedF
         std::atomic<int> requests{0};
         std::unique_ptr<platform::ctldev::Server> reachable;
         if (!platform::ctldev::socketPath(name).isEmpty())
-            reachable = fakeDriver(name, [&](std::uint32_t, QByteArray&) { return ++requests, ERROR_SUCCESS; });
+            reachable =
+                fakeDriver(name, [&](std::uint32_t, QByteArray&) { return ++requests, ERROR_SUCCESS; });
         TuiSTDCommand cmd;
         ASSERT_EQ(cmd.ConfigProblems().size(), 1);
-        EXPECT_TRUE(cmd.ConfigProblems().at(0).contains("DeviceName")) << cmd.ConfigProblems().at(0).toStdString();
+        EXPECT_TRUE(cmd.ConfigProblems().at(0).contains("DeviceName"))
+            << cmd.ConfigProblems().at(0).toStdString();
         std::uint8_t buffer[2] = {1, 2};
         EXPECT_EQ(cmd.DeviceRW(buffer, 2, 0x8000800C), ERROR_INVALID_NAME);
         EXPECT_EQ(requests, 0);
@@ -209,11 +215,13 @@ TEST_F(TuiSTDCommandTest, DeviceRWAgainstFakeDrivers) {
 
 TEST_F(TuiSTDCommandTest, CountsOutsideTheChannelAreRefusedBeforeAnyIO_MendedFault) {
     std::atomic<int> requests{0};
-    auto driver = fakeDriver("usbrvtk00001", [&](std::uint32_t, QByteArray&) { return ++requests, ERROR_SUCCESS; });
+    auto driver =
+        fakeDriver("usbrvtk00001", [&](std::uint32_t, QByteArray&) { return ++requests, ERROR_SUCCESS; });
     TuiSTDCommand cmd;
     std::vector<std::uint8_t> buffer(65537, 1);
     EXPECT_EQ(cmd.DeviceRW(buffer.data(), -1, 1), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(cmd.DeviceRW(buffer.data(), std::numeric_limits<std::int32_t>::min(), 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(cmd.DeviceRW(buffer.data(), std::numeric_limits<std::int32_t>::min(), 1),
+              ERROR_INVALID_PARAMETER);
     EXPECT_EQ(cmd.DeviceRW(buffer.data(), 65537, 1), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(cmd.DeviceRW(buffer.data(), 1, 1), ERROR_SUCCESS) << "the driver is there";
     EXPECT_EQ(cmd.DeviceRW(buffer.data(), 65536, 1), ERROR_SUCCESS) << "64 KiB is the most";
@@ -255,10 +263,11 @@ TEST(IsWindows64Test, NativeArchitectureAndBitness_MendedFault) {
         {"32-bit process under WOW64 on AMD64", platform::PROCESSOR_ARCHITECTURE_AMD64, false, true, true},
         {"32-bit process under WOW64 on IA64", platform::PROCESSOR_ARCHITECTURE_IA64, false, true, true},
         {"32-bit process under WOW64 on ARM64", platform::PROCESSOR_ARCHITECTURE_ARM64, false, true, false},
-        {"32-bit process, WOW64 query missing", platform::PROCESSOR_ARCHITECTURE_AMD64, false, std::nullopt, false},
+        {"32-bit process, WOW64 query missing", platform::PROCESSOR_ARCHITECTURE_AMD64, false, std::nullopt,
+         false},
         {"64-bit process on AMD64", platform::PROCESSOR_ARCHITECTURE_AMD64, true, false, true},
-        {"64-bit process on AMD64, WOW64 query missing", platform::PROCESSOR_ARCHITECTURE_AMD64, true, std::nullopt,
-         true},
+        {"64-bit process on AMD64, WOW64 query missing", platform::PROCESSOR_ARCHITECTURE_AMD64, true,
+         std::nullopt, true},
         {"64-bit process on ARM64", platform::PROCESSOR_ARCHITECTURE_ARM64, true, false, false},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,8 @@ QByteArray level(std::uint16_t value) {
 }
 
 std::uint32_t send(std::uint32_t code, QByteArray& bytes) {
-    const int handle = platform::ctldev::open(QString::fromLatin1(platform::ctldev::DevicePathPrefix) + Device);
+    const int handle =
+        platform::ctldev::open(QString::fromLatin1(platform::ctldev::DevicePathPrefix) + Device);
     if (handle < 0) return ERROR_NOT_READY;
     const std::uint32_t status = platform::ctldev::control(
         handle, code, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), std::size_t(bytes.size())));

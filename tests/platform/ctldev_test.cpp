@@ -98,9 +98,7 @@ protected:
 TEST_F(CtlDevTest, FolderAndSocketArePrivateAndAStaleSocketIsReplaced) {
     // A folder left too open is closed up; a socket nobody serves any more is replaced.
     ASSERT_EQ(::mkdir(QFile::encodeName(ctldev::folder()).constData(), 0755), 0);
-    {
-        RawDriver stale("drv", {});
-    }
+    { RawDriver stale("drv", {}); }
     ctldev::Server server([](std::uint32_t, QByteArray&) { return ERROR_SUCCESS; });
     QString error;
     ASSERT_TRUE(server.listen("drv", error)) << error.toStdString();
@@ -163,7 +161,8 @@ TEST_F(CtlDevTest, TheHandlersBytesComeBackAndItsStatusPassesThrough) {
     EXPECT_EQ(request("drv", 9, tooLarge), ERROR_INVALID_PARAMETER);
 
     // A throwing handler fails its request, not the server.
-    ctldev::Server throwing([](std::uint32_t, QByteArray&) -> std::uint32_t { throw std::runtime_error("x"); });
+    ctldev::Server throwing(
+        [](std::uint32_t, QByteArray&) -> std::uint32_t { throw std::runtime_error("x"); });
     ASSERT_TRUE(throwing.listen("thrower", error));
     throwing.start();
     buffer = {5};

@@ -28,8 +28,8 @@ TEST(OsInfoTest, MachineNamesMapToArchitectureCodes) {
         const char* machine;
         std::uint16_t code;
     } cases[] = {
-        {"x86_64", PROCESSOR_ARCHITECTURE_AMD64}, {"aarch64", PROCESSOR_ARCHITECTURE_ARM64},
-        {"i386", PROCESSOR_ARCHITECTURE_INTEL},   {"i686", PROCESSOR_ARCHITECTURE_INTEL},
+        {"x86_64", PROCESSOR_ARCHITECTURE_AMD64},    {"aarch64", PROCESSOR_ARCHITECTURE_ARM64},
+        {"i386", PROCESSOR_ARCHITECTURE_INTEL},      {"i686", PROCESSOR_ARCHITECTURE_INTEL},
         {"riscv64", PROCESSOR_ARCHITECTURE_UNKNOWN}, {"armv7l", PROCESSOR_ARCHITECTURE_UNKNOWN},
         {"", PROCESSOR_ARCHITECTURE_UNKNOWN},
     };

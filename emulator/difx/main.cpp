@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     logLine(QStringList{QStringLiteral("start"), QString::number(::getpid()), QDir::currentPath()} + args);
-    if (const int delay = qEnvironmentVariableIntValue("KX_DIFXCMD_DELAY_MS"); delay > 0) QThread::msleep(delay);
+    if (const int delay = qEnvironmentVariableIntValue("KX_DIFXCMD_DELAY_MS"); delay > 0)
+        QThread::msleep(delay);
 
     const QStringList flags{QStringLiteral("DRIVER_PACKAGE_SILENT"), QStringLiteral("DRIVER_PACKAGE_FORCE"),
                             QStringLiteral("DRIVER_PACKAGE_DELETE_FILES")};
@@ -82,9 +83,11 @@ int main(int argc, char** argv) {
         return finish(2, QStringLiteral("usage: DIFxCmd /i|/u INF [DRIVER_PACKAGE_...]..."));
     const bool install = args[0] == QLatin1String("/i");
     for (const QString& a : args.mid(2))
-        if (!flags.contains(a) || (install && a == flags[2])) return finish(2, QStringLiteral("unknown option \"%1\"").arg(a));
+        if (!flags.contains(a) || (install && a == flags[2]))
+            return finish(2, QStringLiteral("unknown option \"%1\"").arg(a));
     const bool deleteFiles = args.mid(2).contains(flags[2]);
-    if (!plainName(args[1])) return finish(2, QStringLiteral("\"%1\" is not a file of this folder").arg(args[1]));
+    if (!plainName(args[1]))
+        return finish(2, QStringLiteral("\"%1\" is not a file of this folder").arg(args[1]));
 
     const QString infPath = QDir::current().filePath(args[1]);
     if (!QFileInfo(infPath).isFile()) return finish(1, QStringLiteral("%1 not found").arg(infPath));
@@ -93,19 +96,24 @@ int main(int argc, char** argv) {
     p.serviceName = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("ServiceName"));
     p.displayName = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("DisplayName"), p.serviceName);
     p.driverFile = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("DriverFile"));
-    p.upper = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("FilterList")).compare(QLatin1String("UpperFilters"), Qt::CaseInsensitive) == 0;
+    p.upper = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("FilterList"))
+                  .compare(QLatin1String("UpperFilters"), Qt::CaseInsensitive) == 0;
     p.hardwareIds = inf.readSeries(QStringLiteral("KX.HardwareIds"), QStringLiteral("id"), 100);
     if (!svc::isValidServiceName(p.serviceName) || !plainName(p.driverFile) || p.hardwareIds.isEmpty())
         return finish(1, QStringLiteral("%1 is not a filter driver package").arg(infPath));
 
-    const QString target = platform::joinPath(platform::devsetup::windowsFolder(), QStringLiteral("System32/Drivers/") + p.driverFile);
+    const QString target = platform::joinPath(platform::devsetup::windowsFolder(),
+                                              QStringLiteral("System32/Drivers/") + p.driverFile);
     const auto manager = svc::makeSimulatedManager(svc::stateFolder());
-    if (const std::uint32_t e = manager->connect()) return finish(1, QStringLiteral("service manager: error %1").arg(e));
+    if (const std::uint32_t e = manager->connect())
+        return finish(1, QStringLiteral("service manager: error %1").arg(e));
     QString error;
 
     if (install) {
-        const auto bytes = platform::readWholeFile(QDir::current().filePath(p.driverFile), qint64(64) << 20, &error);
-        if (!bytes || !QDir().mkpath(QFileInfo(target).absolutePath()) || !platform::replaceFileAtomically(target, *bytes, &error))
+        const auto bytes =
+            platform::readWholeFile(QDir::current().filePath(p.driverFile), qint64(64) << 20, &error);
+        if (!bytes || !QDir().mkpath(QFileInfo(target).absolutePath()) ||
+            !platform::replaceFileAtomically(target, *bytes, &error))
             return finish(1, QStringLiteral("the driver file cannot be installed: %1").arg(error));
         svc::ServiceConfig config;
         config.name = p.serviceName;
@@ -115,7 +123,11 @@ int main(int argc, char** argv) {
         config.binaryPath = target;
         std::uint32_t e = manager->create(config);
         if (e == 1073) e = manager->change(config);
-        if (e) return finish(1, QStringLiteral("service %1: error %2 %3").arg(p.serviceName).arg(e).arg(manager->lastMessage()));
+        if (e)
+            return finish(1, QStringLiteral("service %1: error %2 %3")
+                                 .arg(p.serviceName)
+                                 .arg(e)
+                                 .arg(manager->lastMessage()));
     }
 
     const auto tree = platform::devsetup::nodes(&error);
@@ -125,17 +137,21 @@ int main(int argc, char** argv) {
         QStringList filters = p.upper ? n.upperFilters : n.lowerFilters;
         const bool has = filters.contains(p.serviceName, Qt::CaseInsensitive);
         if (install == has) continue;
-        if (install) filters << p.serviceName;
-        else filters.removeIf([&](const QString& f) { return f.compare(p.serviceName, Qt::CaseInsensitive) == 0; });
-        if (!platform::devsetup::setFilters(n.id, p.upper ? platform::SPDRP_UPPERFILTERS : platform::SPDRP_LOWERFILTERS,
-                                            filters, &error))
+        if (install)
+            filters << p.serviceName;
+        else
+            filters.removeIf(
+                [&](const QString& f) { return f.compare(p.serviceName, Qt::CaseInsensitive) == 0; });
+        if (!platform::devsetup::setFilters(
+                n.id, p.upper ? platform::SPDRP_UPPERFILTERS : platform::SPDRP_LOWERFILTERS, filters, &error))
             return finish(1, error);
         if (n.present && !restart(n.id, error)) return finish(1, error);
     }
 
     if (!install) {
         const std::uint32_t e = manager->remove(p.serviceName);
-        if (e && e != 1060) return finish(1, QStringLiteral("service %1: error %2").arg(p.serviceName).arg(e));
+        if (e && e != 1060)
+            return finish(1, QStringLiteral("service %1: error %2").arg(p.serviceName).arg(e));
         if (deleteFiles) QFile::remove(target);
     }
     return finish(0);

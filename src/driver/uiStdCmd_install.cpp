@@ -29,7 +29,8 @@ const char* const FolderXP64 = "XP64";
 
 QString Describe(std::uint32_t Code, const svc::Manager& AManager) {
     const QString said = AManager.lastMessage();
-    return said.isEmpty() ? QStringLiteral("error %1").arg(Code) : QStringLiteral("error %1 (%2)").arg(Code).arg(said);
+    return said.isEmpty() ? QStringLiteral("error %1").arg(Code)
+                          : QStringLiteral("error %1 (%2)").arg(Code).arg(said);
 }
 
 } // namespace
@@ -51,7 +52,8 @@ QString TuiSTDCommand::PackageFolder(bool ForTool) const {
 }
 
 QString TuiSTDCommand::InstalledDriverPath() const {
-    return platform::joinPath(platform::devsetup::windowsFolder(), QStringLiteral("System32/Drivers/") + FDriverInfo.FileName);
+    return platform::joinPath(platform::devsetup::windowsFolder(),
+                              QStringLiteral("System32/Drivers/") + FDriverInfo.FileName);
 }
 
 void TuiSTDCommand::HidInstallDriver(bool Install) {
@@ -66,7 +68,8 @@ void TuiSTDCommand::HidInstallDriver(bool Install) {
         refused << QStringLiteral("InfFileName");
     if (!toolWay && !IsValidDriverName(FDriverInfo.FileName)) refused << QStringLiteral("FileName");
     if (!refused.isEmpty()) {
-        LogFailure(QStringLiteral("%1: nothing done, config.ini [DEVICE] %2 refused").arg(pass, refused.join(QStringLiteral(", "))));
+        LogFailure(QStringLiteral("%1: nothing done, config.ini [DEVICE] %2 refused")
+                       .arg(pass, refused.join(QStringLiteral(", "))));
         return;
     }
 
@@ -91,7 +94,8 @@ void TuiSTDCommand::HidInstallDriver(bool Install) {
     for (const platform::DeviceInfoData& device : set.devices) {
         const QStringList ids = GetDeviceRegistryPropertyList(set, device, platform::SPDRP_HARDWAREID);
         if (!HardwareIdsInConfigUsbList(ids)) continue;
-        const bool present = GetDeviceRegistryPropertyList(set, device, listProperty).contains(FDriverInfo.ServiceName, Qt::CaseInsensitive);
+        const bool present = GetDeviceRegistryPropertyList(set, device, listProperty)
+                                 .contains(FDriverInfo.ServiceName, Qt::CaseInsensitive);
         const bool problem = present && IsDevNodeProblem(device);
         if (Install && (!present || problem)) {
             if (problem) {
@@ -100,18 +104,22 @@ void TuiSTDCommand::HidInstallDriver(bool Install) {
                 int& count = FProblemReinstalls[device.instanceId];
                 if (count >= MaxProblemReinstalls) {
                     if (count++ == MaxProblemReinstalls)
-                        LogFailure(QStringLiteral("%1: %2 still reports a problem after %3 installs; left alone until "
-                                                  "the service starts again")
+                        LogFailure(QStringLiteral(
+                                       "%1: %2 still reports a problem after %3 installs; left alone until "
+                                       "the service starts again")
                                        .arg(pass, device.instanceId)
                                        .arg(MaxProblemReinstalls));
                     continue;
                 }
                 ++count;
-                Log(QStringLiteral("%1: %2 carries the filter but reports a problem; installing again").arg(pass, device.instanceId));
+                Log(QStringLiteral("%1: %2 carries the filter but reports a problem; installing again")
+                        .arg(pass, device.instanceId));
             }
             ++acted;
-            if (toolWay) RunDIFxCmd(true);
-            else InstallFilterOnDevice(device);
+            if (toolWay)
+                RunDIFxCmd(true);
+            else
+                InstallFilterOnDevice(device);
         } else if (!Install && present) {
             ++acted;
             RunDIFxCmd(false);
@@ -143,9 +151,10 @@ bool TuiSTDCommand::RunDIFxCmd(bool Install) {
         if (!Install) args << QStringLiteral("DRIVER_PACKAGE_DELETE_FILES");
     }
     const platform::ProgramRun run = platform::runProgram(tool, args, folder, FToolTimeLimitMs);
-    const QString line = QStringLiteral("installer tool %1 %2 in %3: %4")
-                             .arg(tool, args.join(QLatin1Char(' ')), folder,
-                                  run.timedOut ? QStringLiteral("killed after %1 ms").arg(FToolTimeLimitMs) : run.describe());
+    const QString line =
+        QStringLiteral("installer tool %1 %2 in %3: %4")
+            .arg(tool, args.join(QLatin1Char(' ')), folder,
+                 run.timedOut ? QStringLiteral("killed after %1 ms").arg(FToolTimeLimitMs) : run.describe());
     if (!run.succeeded()) {
         const QString said = QString::fromUtf8(run.output).trimmed();
         LogFailure(said.isEmpty() ? line : line + QStringLiteral(": ") + said);
@@ -168,12 +177,14 @@ bool TuiSTDCommand::ServiceIsOursOrAbsent(const QString& ADriverPath) {
     const std::uint32_t e = manager->query(FDriverInfo.ServiceName, config, status);
     if (e == ERROR_SERVICE_DOES_NOT_EXIST) return true;
     if (e) {
-        LogFailure(QStringLiteral("service %1 cannot be read: %2").arg(FDriverInfo.ServiceName, Describe(e, *manager)));
+        LogFailure(QStringLiteral("service %1 cannot be read: %2")
+                       .arg(FDriverInfo.ServiceName, Describe(e, *manager)));
         return false;
     }
     if (config.type != svc::SERVICE_KERNEL_DRIVER || config.binaryPath != ADriverPath) {
-        LogFailure(QStringLiteral("service %1 is not our driver (type %2, file \"%3\"); it is left alone and no device "
-                                  "is touched")
+        LogFailure(QStringLiteral(
+                       "service %1 is not our driver (type %2, file \"%3\"); it is left alone and no device "
+                       "is touched")
                        .arg(FDriverInfo.ServiceName)
                        .arg(config.type)
                        .arg(config.binaryPath));
@@ -198,7 +209,8 @@ bool TuiSTDCommand::InstallFilterOnDevice(const platform::DeviceInfoData& ADevic
     // The driver file is replaced in one step: a failed copy leaves the installed one as it was.
     const auto bytes = platform::readWholeFile(source, qint64(64) << 20, &reason);
     const QString driversFolder = QFileInfo(target).absolutePath();
-    if (!bytes || !QDir().mkpath(driversFolder) || !platform::replaceFileAtomically(target, *bytes, &reason)) {
+    if (!bytes || !QDir().mkpath(driversFolder) ||
+        !platform::replaceFileAtomically(target, *bytes, &reason)) {
         LogFailure(QStringLiteral("%1 not installed: the driver file %2 could not be copied to %3: %4")
                        .arg(ADevice.instanceId, source, target, reason));
         return false;
@@ -213,15 +225,19 @@ bool TuiSTDCommand::InstallFilterOnDevice(const platform::DeviceInfoData& ADevic
     QStringList filters;
     if (tree) {
         for (const auto& n : *tree)
-            if (n.id == ADevice.instanceId) filters = property == platform::SPDRP_UPPERFILTERS ? n.upperFilters : n.lowerFilters;
+            if (n.id == ADevice.instanceId)
+                filters = property == platform::SPDRP_UPPERFILTERS ? n.upperFilters : n.lowerFilters;
     }
     if (!tree) written = false;
     if (written && !filters.contains(FDriverInfo.ServiceName, Qt::CaseInsensitive)) {
         filters << FDriverInfo.ServiceName;
         written = platform::devsetup::setFilters(ADevice.instanceId, property, filters, &reason);
     }
-    if (written) Log(QStringLiteral("%1: filter %2 installed").arg(ADevice.instanceId, FDriverInfo.ServiceName));
-    else LogFailure(QStringLiteral("%1: the filter list could not be written: %2").arg(ADevice.instanceId, reason));
+    if (written)
+        Log(QStringLiteral("%1: filter %2 installed").arg(ADevice.instanceId, FDriverInfo.ServiceName));
+    else
+        LogFailure(
+            QStringLiteral("%1: the filter list could not be written: %2").arg(ADevice.instanceId, reason));
     RestartDevice(ADevice); // also after a failed write, so the device runs again either way
     return written;
 }
@@ -241,7 +257,8 @@ bool TuiSTDCommand::RemoveFilterFromListedDevices() {
     int acted = 0;
     for (const platform::devsetup::Node& n : *tree) {
         if (!HardwareIdsInConfigUsbList(n.hardwareIds)) continue;
-        if (!(upper ? n.upperFilters : n.lowerFilters).contains(FDriverInfo.ServiceName, Qt::CaseInsensitive)) continue;
+        if (!(upper ? n.upperFilters : n.lowerFilters).contains(FDriverInfo.ServiceName, Qt::CaseInsensitive))
+            continue;
         ++acted;
         platform::DeviceInfoData device;
         device.instanceId = n.id;
@@ -266,16 +283,19 @@ bool TuiSTDCommand::RemoveFilterFromDevice(const platform::DeviceInfoData& ADevi
         found = true;
     }
     // Only our entry goes; another driver's filters stay where they are, in their order.
-    filters.removeIf([&](const QString& f) { return f.compare(FDriverInfo.ServiceName, Qt::CaseInsensitive) == 0; });
-    const bool written =
-        found && platform::devsetup::setFilters(ADevice.instanceId,
-                                                upper ? platform::SPDRP_UPPERFILTERS : platform::SPDRP_LOWERFILTERS,
-                                                filters, &error);
+    filters.removeIf(
+        [&](const QString& f) { return f.compare(FDriverInfo.ServiceName, Qt::CaseInsensitive) == 0; });
+    const bool written = found && platform::devsetup::setFilters(ADevice.instanceId,
+                                                                 upper ? platform::SPDRP_UPPERFILTERS
+                                                                       : platform::SPDRP_LOWERFILTERS,
+                                                                 filters, &error);
     if (written)
         Log(QStringLiteral("%1: filter %2 removed%3")
                 .arg(ADevice.instanceId, FDriverInfo.ServiceName,
                      ADevice.interfacePath.isEmpty() ? QStringLiteral(" (device not present)") : QString()));
-    else LogFailure(QStringLiteral("%1: the filter list could not be written: %2").arg(ADevice.instanceId, error));
+    else
+        LogFailure(
+            QStringLiteral("%1: the filter list could not be written: %2").arg(ADevice.instanceId, error));
     if (!ADevice.interfacePath.isEmpty()) RestartDevice(ADevice);
     return written;
 }
@@ -287,13 +307,15 @@ bool TuiSTDCommand::RestartDevice(const platform::DeviceInfoData& ADevice) {
     return off && on;
 }
 
-bool TuiSTDCommand::SetupDriverService(bool Install, const QString& AServiceName, const QString& ADriverPath) {
+bool TuiSTDCommand::SetupDriverService(bool Install, const QString& AServiceName,
+                                       const QString& ADriverPath) {
     const auto manager = svc::managerFor(svc::SERVICE_KERNEL_DRIVER);
     if (const std::uint32_t e = manager->connect()) {
         LogFailure(QStringLiteral("service manager not accessible: %1").arg(Describe(e, *manager)));
         return false;
     }
-    return Install ? CreateOrChangeDriverService(AServiceName, ADriverPath) : DeleteDriverService(AServiceName);
+    return Install ? CreateOrChangeDriverService(AServiceName, ADriverPath)
+                   : DeleteDriverService(AServiceName);
 }
 
 bool TuiSTDCommand::CreateOrChangeDriverService(const QString& AServiceName, const QString& ADriverPath) {
@@ -313,17 +335,22 @@ bool TuiSTDCommand::CreateOrChangeDriverService(const QString& AServiceName, con
         config.account = existing.account;
         config.displayName = AServiceName + QStringLiteral("_DisplayChange");
         const std::uint32_t e = manager->change(config);
-        if (e) LogFailure(QStringLiteral("service %1 could not be changed: %2").arg(AServiceName, Describe(e, *manager)));
-        else Log(QStringLiteral("service %1 changed").arg(AServiceName));
+        if (e)
+            LogFailure(QStringLiteral("service %1 could not be changed: %2")
+                           .arg(AServiceName, Describe(e, *manager)));
+        else
+            Log(QStringLiteral("service %1 changed").arg(AServiceName));
         return e == ERROR_SUCCESS;
     }
     config.displayName = AServiceName + QStringLiteral("_Display");
     const std::uint32_t e = manager->create(config);
     if (e == ERROR_SUCCESS || e == ERROR_SERVICE_EXISTS) {
-        Log(QStringLiteral("service %1 %2").arg(AServiceName, e ? QStringLiteral("exists") : QStringLiteral("created")));
+        Log(QStringLiteral("service %1 %2")
+                .arg(AServiceName, e ? QStringLiteral("exists") : QStringLiteral("created")));
         return true;
     }
-    LogFailure(QStringLiteral("service %1 could not be created: %2").arg(AServiceName, Describe(e, *manager)));
+    LogFailure(
+        QStringLiteral("service %1 could not be created: %2").arg(AServiceName, Describe(e, *manager)));
     return false;
 }
 
@@ -334,8 +361,11 @@ bool TuiSTDCommand::DeleteDriverService(const QString& AServiceName) {
         Log(QStringLiteral("service %1 was not there").arg(AServiceName));
         return true;
     }
-    if (e) LogFailure(QStringLiteral("service %1 could not be deleted: %2").arg(AServiceName, Describe(e, *manager)));
-    else Log(QStringLiteral("service %1 deleted").arg(AServiceName));
+    if (e)
+        LogFailure(
+            QStringLiteral("service %1 could not be deleted: %2").arg(AServiceName, Describe(e, *manager)));
+    else
+        Log(QStringLiteral("service %1 deleted").arg(AServiceName));
     return e == ERROR_SUCCESS;
 }
 
@@ -343,7 +373,8 @@ bool TuiSTDCommand::SetDeviceEnabled(const platform::DeviceInfoData& ADevice, bo
     QString error;
     if (platform::devsetup::setEnabled(ADevice.instanceId, AEnable, &error)) return true;
     LogFailure(QStringLiteral("%1 could not be %2: %3")
-                   .arg(ADevice.instanceId, AEnable ? QStringLiteral("enabled") : QStringLiteral("disabled"), error));
+                   .arg(ADevice.instanceId, AEnable ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                        error));
     return false;
 }
 

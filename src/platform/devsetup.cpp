@@ -122,7 +122,9 @@ void seed(std::vector<Node>& tree) {
     std::vector<bool> seen(tree.size(), false);
     for (const hid::InterfaceInfo& i : *interfaces) {
         const QString first = i.hardwareIds.value(0, QStringLiteral("HID_DEVICE"));
-        auto same = [&](const Node& n) { return n.hardwareIds.value(0, QStringLiteral("HID_DEVICE")) == first; };
+        auto same = [&](const Node& n) {
+            return n.hardwareIds.value(0, QStringLiteral("HID_DEVICE")) == first;
+        };
         std::optional<std::size_t> match;
         for (std::size_t k = 0; k < tree.size() && !match; ++k)
             if (!seen[k] && tree[k].present && tree[k].interfacePath == i.path && same(tree[k])) match = k;
@@ -270,7 +272,8 @@ bool setFilters(const QString& nodeId, std::uint32_t property, const QStringList
     if (!t.ok()) return false;
     Node* n = t.find(nodeId);
     if (!n) return fail(error, QStringLiteral("no device %1").arg(nodeId));
-    if (n->refusesWrites) return fail(error, QStringLiteral("the settings of %1 refuse the write").arg(nodeId));
+    if (n->refusesWrites)
+        return fail(error, QStringLiteral("the settings of %1 refuse the write").arg(nodeId));
     (property == SPDRP_UPPERFILTERS ? n->upperFilters : n->lowerFilters) = filters;
     return t.save(error);
 }

@@ -46,7 +46,7 @@ struct Node {
     bool enabled = true;
     bool failsToStart = false;  // a test's fault: the node does not start whatever it carries
     bool refusesWrites = false; // a test's fault: its filter lists cannot be written
-    int starts = 0;            // how often the node started (appeared or was enabled)
+    int starts = 0;             // how often the node started (appeared or was enabled)
     bool operator==(const Node&) const = default;
 };
 
@@ -63,7 +63,8 @@ std::optional<std::vector<Node>> nodes(QString* error = nullptr);
 DeviceInfoSet presentDevices(QString* error = nullptr);
 
 // Replaces a filter list (SPDRP_UPPERFILTERS or SPDRP_LOWERFILTERS) of a node, present or not.
-bool setFilters(const QString& nodeId, std::uint32_t property, const QStringList& filters, QString* error = nullptr);
+bool setFilters(const QString& nodeId, std::uint32_t property, const QStringList& filters,
+                QString* error = nullptr);
 
 struct NodeStatus {
     std::uint32_t status = 0;

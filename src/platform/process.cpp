@@ -115,7 +115,8 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QSt
         const ssize_t got = ::read(readFd, buf, sizeof buf);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        if (run.output.size() < MaxOutput) run.output.append(buf, qMin<qsizetype>(got, MaxOutput - run.output.size()));
+        if (run.output.size() < MaxOutput)
+            run.output.append(buf, qMin<qsizetype>(got, MaxOutput - run.output.size()));
     }
     closeFd(readFd);
 
@@ -127,8 +128,10 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QSt
         const int r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if (r == 0 && info.si_pid == pid) break;
         if (r < 0 && errno != EINTR) break;
-        if (clock.elapsed() >= timeoutMs) run.timedOut = true;
-        else ::usleep(5000);
+        if (clock.elapsed() >= timeoutMs)
+            run.timedOut = true;
+        else
+            ::usleep(5000);
     }
     ::kill(-pid, SIGKILL); // nothing it started outlives it
     const int status = reap(pid);

@@ -49,7 +49,8 @@ bool simulatedSelected() {
 
 std::unique_ptr<Manager> managerFor(std::uint32_t serviceType) {
     if (const ManagerFactory& factory = managerOverride()) return factory(serviceType);
-    if (serviceType == SERVICE_KERNEL_DRIVER || simulatedSelected()) return makeSimulatedManager(stateFolder());
+    if (serviceType == SERVICE_KERNEL_DRIVER || simulatedSelected())
+        return makeSimulatedManager(stateFolder());
     return makeSystemdManager();
 }
 

@@ -83,7 +83,8 @@ public:
     explicit SimulatedManager(QString folder) : folder_(std::move(folder)) {}
 
     std::uint32_t connect() override {
-        if (QFileInfo::exists(joinPath(folder_, QStringLiteral("no-rights")))) return fail(ERROR_ACCESS_DENIED, "no rights");
+        if (QFileInfo::exists(joinPath(folder_, QStringLiteral("no-rights"))))
+            return fail(ERROR_ACCESS_DENIED, "no rights");
         if (!QDir(folder_).exists()) {
             if (!QDir().mkpath(folder_)) return fail(ERROR_ACCESS_DENIED, "cannot make " + folder_);
             QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -172,7 +173,8 @@ public:
             QElapsedTimer clock;
             clock.start();
             while (processProgram(pid) == program) {
-                if (clock.elapsed() > StopWaitMs) return fail(ERROR_SERVICE_REQUEST_TIMEOUT, "did not stop in time");
+                if (clock.elapsed() > StopWaitMs)
+                    return fail(ERROR_SERVICE_REQUEST_TIMEOUT, "did not stop in time");
                 QThread::msleep(10);
             }
         }
@@ -247,7 +249,8 @@ private:
 
     void journal(const QString& what, const QString& name) {
         QFile f(joinPath(folder_, QStringLiteral("journal.log")));
-        if (f.open(QIODevice::Append | QIODevice::Text)) f.write((what + QLatin1Char(' ') + name + QLatin1Char('\n')).toUtf8());
+        if (f.open(QIODevice::Append | QIODevice::Text))
+            f.write((what + QLatin1Char(' ') + name + QLatin1Char('\n')).toUtf8());
     }
 
     QString folder_;

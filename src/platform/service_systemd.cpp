@@ -28,17 +28,19 @@ QString systemctlProgram() {
 class SystemdManager : public Manager {
 public:
     std::uint32_t connect() override {
-        if (systemctlProgram().isEmpty()) return fail(ERROR_NOT_SUPPORTED, QStringLiteral("systemctl is not installed"));
+        if (systemctlProgram().isEmpty())
+            return fail(ERROR_NOT_SUPPORTED, QStringLiteral("systemctl is not installed"));
         return ERROR_SUCCESS;
     }
 
     std::uint32_t query(const QString& name, ServiceConfig& config, ServiceStatus& status) override {
         if (const std::uint32_t e = connect()) return e;
-        if (!isValidServiceName(name)) return fail(ERROR_SERVICE_DOES_NOT_EXIST, QStringLiteral("no such service"));
-        const ProgramRun run =
-            systemctl({QStringLiteral("show"), QStringLiteral("--property=LoadState,ActiveState,MainPID,"
-                                                              "Description,UnitFileState"),
-                       unit(name)});
+        if (!isValidServiceName(name))
+            return fail(ERROR_SERVICE_DOES_NOT_EXIST, QStringLiteral("no such service"));
+        const ProgramRun run = systemctl({QStringLiteral("show"),
+                                          QStringLiteral("--property=LoadState,ActiveState,MainPID,"
+                                                         "Description,UnitFileState"),
+                                          unit(name)});
         if (!run.succeeded()) return failed(run);
         QHash<QString, QString> p;
         for (const QByteArray& line : run.output.split('\n')) {
@@ -51,17 +53,20 @@ public:
         config.name = name;
         config.displayName = p.value(QStringLiteral("Description"));
         config.type = SERVICE_WIN32_OWN_PROCESS;
-        config.startType = p.value(QStringLiteral("UnitFileState")) == QLatin1String("enabled") ? SERVICE_AUTO_START
-                                                                                                 : SERVICE_DEMAND_START;
+        config.startType = p.value(QStringLiteral("UnitFileState")) == QLatin1String("enabled")
+                               ? SERVICE_AUTO_START
+                               : SERVICE_DEMAND_START;
         status = {};
-        status.state = p.value(QStringLiteral("ActiveState")) == QLatin1String("active") ? SERVICE_RUNNING : SERVICE_STOPPED;
+        status.state = p.value(QStringLiteral("ActiveState")) == QLatin1String("active") ? SERVICE_RUNNING
+                                                                                         : SERVICE_STOPPED;
         status.pid = p.value(QStringLiteral("MainPID")).toLongLong();
         return ERROR_SUCCESS;
     }
 
     std::uint32_t create(const ServiceConfig& config) override {
         if (const std::uint32_t e = connect()) return e;
-        if (!isValidServiceName(config.name)) return fail(ERROR_INVALID_NAME, QStringLiteral("invalid service name"));
+        if (!isValidServiceName(config.name))
+            return fail(ERROR_INVALID_NAME, QStringLiteral("invalid service name"));
         if (QFileInfo::exists(unitPath(config.name)))
             return fail(ERROR_SERVICE_EXISTS, QStringLiteral("%1 exists").arg(unitPath(config.name)));
         return write(config);
@@ -94,7 +99,9 @@ public:
 
 private:
     static QString unit(const QString& name) { return name + QStringLiteral(".service"); }
-    static QString unitPath(const QString& name) { return joinPath(QString::fromLatin1(UnitFolder), unit(name)); }
+    static QString unitPath(const QString& name) {
+        return joinPath(QString::fromLatin1(UnitFolder), unit(name));
+    }
 
     std::uint32_t fail(std::uint32_t code, const QString& why) {
         message_ = why;
@@ -124,22 +131,27 @@ private:
 
     std::uint32_t control(const QString& verb, const QString& name) {
         if (const std::uint32_t e = connect()) return e;
-        if (!isValidServiceName(name)) return fail(ERROR_SERVICE_DOES_NOT_EXIST, QStringLiteral("no such service"));
+        if (!isValidServiceName(name))
+            return fail(ERROR_SERVICE_DOES_NOT_EXIST, QStringLiteral("no such service"));
         const ProgramRun run = systemctl({verb, unit(name)});
         return run.succeeded() ? ERROR_SUCCESS : failed(run);
     }
 
     std::uint32_t write(const ServiceConfig& config) {
         const std::optional<QString> text = systemdUnitText(config);
-        if (!text) return fail(ERROR_INVALID_PARAMETER, QStringLiteral("the program path cannot go into a unit"));
+        if (!text)
+            return fail(ERROR_INVALID_PARAMETER, QStringLiteral("the program path cannot go into a unit"));
         QString error;
-        if (::geteuid() != 0) return fail(ERROR_ACCESS_DENIED, QStringLiteral("only root can install a system service"));
-        if (!replaceFileAtomically(unitPath(config.name), text->toUtf8(), &error)) return fail(ERROR_ACCESS_DENIED, error);
+        if (::geteuid() != 0)
+            return fail(ERROR_ACCESS_DENIED, QStringLiteral("only root can install a system service"));
+        if (!replaceFileAtomically(unitPath(config.name), text->toUtf8(), &error))
+            return fail(ERROR_ACCESS_DENIED, error);
         QFile::setPermissions(unitPath(config.name),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         const ProgramRun reload = systemctl({QStringLiteral("daemon-reload")});
         if (!reload.succeeded()) return failed(reload);
-        const QString verb = config.startType == SERVICE_AUTO_START ? QStringLiteral("enable") : QStringLiteral("disable");
+        const QString verb =
+            config.startType == SERVICE_AUTO_START ? QStringLiteral("enable") : QStringLiteral("disable");
         const ProgramRun enable = systemctl({verb, unit(config.name)});
         return enable.succeeded() ? ERROR_SUCCESS : failed(enable);
     }

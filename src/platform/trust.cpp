@@ -14,7 +14,7 @@ bool isTrustedPath(const QString& path, QString* reason) {
         if (reason) *reason = QStringLiteral("%1 %2").arg(path, why);
         return false;
     };
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return refuse(QStringLiteral("cannot be examined: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     if (S_ISLNK(st.st_mode)) return refuse(QStringLiteral("is a symbolic link"));

@@ -28,7 +28,8 @@ bool TQVGMRvtkSrv::ControlService(const QString& strServiceName, bool StartStatu
     auto fail = [&](std::uint32_t code) {
         if (Reason) {
             const QString said = manager->lastMessage();
-            *Reason = code == ERROR_ACCESS_DENIED ? QStringLiteral("access denied (the service manager needs root)")
+            *Reason = code == ERROR_ACCESS_DENIED
+                          ? QStringLiteral("access denied (the service manager needs root)")
                       : code == ERROR_SERVICE_DOES_NOT_EXIST
                           ? QStringLiteral("the service %1 is not installed").arg(strServiceName)
                           : QStringLiteral("error %1").arg(code);

@@ -50,7 +50,8 @@ int Fail(const QString& text) {
 
 QString Reason(std::uint32_t code, const svc::Manager& manager) {
     const QString said = manager.lastMessage();
-    return said.isEmpty() ? QStringLiteral("error %1").arg(code) : QStringLiteral("error %1: %2").arg(code).arg(said);
+    return said.isEmpty() ? QStringLiteral("error %1").arg(code)
+                          : QStringLiteral("error %1: %2").arg(code).arg(said);
 }
 
 int Install(bool silent) {
@@ -71,7 +72,8 @@ int Uninstall(bool silent) {
     // and the manager waits for it.
     const std::uint32_t stopped = manager->stop(QLatin1String(TQVGMRvtkSrv::ServiceName));
     if (stopped && stopped != ERROR_SERVICE_NOT_ACTIVE && stopped != ERROR_SERVICE_DOES_NOT_EXIST)
-        return Fail(QStringLiteral("the running service could not be stopped: %1").arg(Reason(stopped, *manager)));
+        return Fail(
+            QStringLiteral("the running service could not be stopped: %1").arg(Reason(stopped, *manager)));
     {
         TQVGMRvtkSrv module;
         module.ServiceBeforeUninstall();
@@ -83,8 +85,9 @@ int Uninstall(bool silent) {
 }
 
 int RunService() {
-    if (::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(QStringLiteral("cannot set up the stop control"));
-    struct sigaction sa{};
+    if (::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Fail(QStringLiteral("cannot set up the stop control"));
+    struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -124,7 +127,9 @@ int ServiceProgramEntry(int argc, char** argv) {
             TQVGMRvtkSrv module;
             ok = module.ControlService(QLatin1String(TQVGMRvtkSrv::ServiceName), start, &reason);
         }
-        if (!ok) return Fail(QStringLiteral("the service could not be %1: %2").arg(start ? "started" : "stopped", reason));
+        if (!ok)
+            return Fail(
+                QStringLiteral("the service could not be %1: %2").arg(start ? "started" : "stopped", reason));
         return 0;
     }
     const bool silent = HasSwitch(argc, argv, "SILENT");

@@ -27,7 +27,8 @@ namespace {
 namespace ds = platform::devsetup;
 namespace svc = platform::service;
 
-platform::OsFacts Facts(std::uint32_t major, std::uint32_t minor, std::uint16_t arch, bool process64, bool wow64) {
+platform::OsFacts Facts(std::uint32_t major, std::uint32_t minor, std::uint16_t arch, bool process64,
+                        bool wow64) {
     platform::OsFacts f;
     f.platformId = platform::VER_PLATFORM_WIN32_NT;
     f.majorVersion = major;
@@ -60,7 +61,8 @@ struct World {
 
     void filterOn(const ds::Node& n, const QStringList& filters) {
         QString error;
-        ASSERT_TRUE(ds::setFilters(n.id, platform::SPDRP_LOWERFILTERS, filters, &error)) << error.toStdString();
+        ASSERT_TRUE(ds::setFilters(n.id, platform::SPDRP_LOWERFILTERS, filters, &error))
+            << error.toStdString();
     }
     void restart(const ds::Node& n) {
         ASSERT_TRUE(ds::setEnabled(n.id, false));
@@ -94,11 +96,24 @@ TEST_F(InstallTest, ToolWayFolderAndCommandLineBySystem) {
     } cases[] = {
         {"XP x64 install", WindowsXP64, ToolWay, true, "XP64", {"/i", "usbrvtk00001.inf"}},
         {"XP x64 removal", WindowsXP64, ToolWay, false, "XP64", {"/u", "usbrvtk00001.inf"}},
-        {"64-bit install", Windows64, ToolWay, true, "DRIVERX64",
+        {"64-bit install",
+         Windows64,
+         ToolWay,
+         true,
+         "DRIVERX64",
          {"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE"}},
-        {"64-bit removal", Windows64, ToolWay, false, "DRIVERX64",
-         {"/u", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE", "DRIVER_PACKAGE_DELETE_FILES"}},
-        {"32-bit with X32WHQL", Windows32, ToolWay + "X32WHQL=1\n", true, "DRIVERX86",
+        {"64-bit removal",
+         Windows64,
+         ToolWay,
+         false,
+         "DRIVERX64",
+         {"/u", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE",
+          "DRIVER_PACKAGE_DELETE_FILES"}},
+        {"32-bit with X32WHQL",
+         Windows32,
+         ToolWay + "X32WHQL=1\n",
+         true,
+         "DRIVERX86",
          {"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE"}},
     };
     for (const auto& c : cases) {
@@ -124,7 +139,8 @@ TEST_F(InstallTest, WHQLWithoutX32WHQLOn32BitInstallsDirectly) {
     TuiSTDCommand cmd;
     cmd.HidInstallDriver(true);
     EXPECT_TRUE(w.setup.toolRuns().empty());
-    EXPECT_EQ(readAll(w.setup.installedDriver()), readAll(w.setup.programFolder() + "/DRIVERX86/usbrvtk00001.sys"));
+    EXPECT_EQ(readAll(w.setup.installedDriver()),
+              readAll(w.setup.programFolder() + "/DRIVERX86/usbrvtk00001.sys"));
     EXPECT_EQ(w.setup.vendorNodes().at(0).lowerFilters, QStringList{"usbrvtk00001"});
 }
 
@@ -227,7 +243,8 @@ TEST_F(InstallTest, DirectWayMakesOurServiceAndAddsOurFilterToTheOthers_MendedFa
     expected.errorControl = svc::SERVICE_ERROR_NORMAL;
     expected.binaryPath = w.setup.installedDriver();
     EXPECT_EQ(*service, expected);
-    EXPECT_EQ(readAll(w.setup.installedDriver()), readAll(w.setup.programFolder() + "/DRIVERX64/usbrvtk00001.sys"));
+    EXPECT_EQ(readAll(w.setup.installedDriver()),
+              readAll(w.setup.programFolder() + "/DRIVERX64/usbrvtk00001.sys"));
     const ds::Node after = w.setup.vendorNodes().at(0);
     EXPECT_EQ(after.lowerFilters, (QStringList{"otherflt", "usbrvtk00001"}));
     // Disabled and enabled again: one more start, and it starts with both filters.
@@ -255,7 +272,9 @@ class RacedManager : public svc::Manager {
 public:
     RacedManager() : real_(svc::makeSimulatedManager(svc::stateFolder())) {}
     std::uint32_t connect() override { return real_->connect(); }
-    std::uint32_t query(const QString& n, svc::ServiceConfig& c, svc::ServiceStatus& s) override { return real_->query(n, c, s); }
+    std::uint32_t query(const QString& n, svc::ServiceConfig& c, svc::ServiceStatus& s) override {
+        return real_->query(n, c, s);
+    }
     std::uint32_t create(const svc::ServiceConfig&) override { return ERROR_SERVICE_EXISTS; }
     std::uint32_t change(const svc::ServiceConfig& c) override { return real_->change(c); }
     std::uint32_t remove(const QString& n) override { return real_->remove(n); }
@@ -272,7 +291,8 @@ private:
 TEST_F(InstallTest, DirectWayTakesAServiceThatExistsAtCreationAsSuccess) {
     World w(Windows64);
     w.setup.writeConfig(DirectWay);
-    const auto previous = svc::setManagerOverride([](std::uint32_t) { return std::make_unique<RacedManager>(); });
+    const auto previous =
+        svc::setManagerOverride([](std::uint32_t) { return std::make_unique<RacedManager>(); });
     TuiSTDCommand cmd;
     cmd.HidInstallDriver(true);
     svc::setManagerOverride(previous);
@@ -366,10 +386,14 @@ TEST_F(InstallTest, HostileSettingsAreRefusedAndTouchNothing_MendedFault) {
          },
          "not our driver"},
         {"config.ini writable by others", ToolWay,
-         [](World& w) { QFile::setPermissions(w.setup.programFolder() + "/config.ini", QFile::Permissions(0x6666)); },
+         [](World& w) {
+             QFile::setPermissions(w.setup.programFolder() + "/config.ini", QFile::Permissions(0x6666));
+         },
          "config.ini is refused"},
         {"package folder writable by its group", ToolWay,
-         [](World& w) { QFile::setPermissions(w.setup.programFolder() + "/DRIVERX64", QFile::Permissions(0x7770)); },
+         [](World& w) {
+             QFile::setPermissions(w.setup.programFolder() + "/DRIVERX64", QFile::Permissions(0x7770));
+         },
          "writable by its group"},
         {"tool replaced by a link", ToolWay,
          [](World& w) {

@@ -57,7 +57,8 @@ TEST_F(DIFxCmdTest, InstallAndRemoveOurFilterOnly) {
     for (const auto& n : setup.vendorNodes())
         ASSERT_TRUE(ds::setFilters(n.id, platform::SPDRP_LOWERFILTERS, {"otherflt"}));
     QString err;
-    ASSERT_EQ(run({"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE"}, &err), 0) << err.toStdString();
+    ASSERT_EQ(run({"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE"}, &err), 0)
+        << err.toStdString();
     EXPECT_TRUE(QFile::exists(setup.installedDriver()));
     ASSERT_TRUE(setup.service("usbrvtk00001"));
     EXPECT_EQ(setup.service("usbrvtk00001")->binaryPath, setup.installedDriver());

@@ -14,7 +14,8 @@
 namespace {
 
 TEST(ProcessTest, ArgumentsAreWordsAndNothingIsExpanded) {
-    const auto run = platform::runProgram("/usr/bin/printf", {"%s|", "a b", "$HOME", ";ls", "*", "`id`"}, {}, 5000);
+    const auto run =
+        platform::runProgram("/usr/bin/printf", {"%s|", "a b", "$HOME", ";ls", "*", "`id`"}, {}, 5000);
     ASSERT_TRUE(run.succeeded()) << run.describe().toStdString();
     EXPECT_EQ(run.output, "a b|$HOME|;ls|*|`id`|");
 }

@@ -41,7 +41,8 @@ protected:
     }
     QStringList journal() {
         QFile f(env.path("services/journal.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
     }
     kxtest::TempEnv env;
 };
@@ -80,8 +81,8 @@ TEST_F(ServiceTest, AnswersThroughAServicesLife) {
     EXPECT_EQ(m->stop("other"), ERROR_SERVICE_NOT_ACTIVE);
     EXPECT_EQ(m->remove("other"), 0u);
     EXPECT_EQ(state("other"), ERROR_SERVICE_DOES_NOT_EXIST);
-    EXPECT_EQ(journal(), (QStringList{"create kxflt", "change kxflt", "start kxflt", "delete kxflt", "stopped kxflt",
-                                      "create other", "delete other"}));
+    EXPECT_EQ(journal(), (QStringList{"create kxflt", "change kxflt", "start kxflt", "delete kxflt",
+                                      "stopped kxflt", "create other", "delete other"}));
 }
 
 TEST_F(ServiceTest, WithoutRightsEveryCallIsDenied) {

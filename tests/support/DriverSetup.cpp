@@ -14,15 +14,17 @@ namespace kxtest {
 
 namespace {
 
-constexpr QFile::Permissions Folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-constexpr QFile::Permissions Plain = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions Folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions Plain =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 void copyInto(const QString& from, const QString& to) {
     QFile::remove(to);
     if (!QFile::copy(from, to)) throw std::runtime_error("cannot copy " + from.toStdString());
-    QFile::setPermissions(to, QFileInfo(from).isExecutable() ? Plain | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
-                                                             : Plain);
+    QFile::setPermissions(to, QFileInfo(from).isExecutable()
+                                  ? Plain | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                  : Plain);
 }
 
 } // namespace
@@ -72,7 +74,8 @@ std::vector<platform::devsetup::Node> DriverSetup::nodes() const {
 std::vector<platform::devsetup::Node> DriverSetup::vendorNodes() const {
     std::vector<platform::devsetup::Node> out;
     for (const auto& n : nodes())
-        if (n.hardwareIds.contains(QString::fromLatin1(VendorCollectionId), Qt::CaseInsensitive)) out.push_back(n);
+        if (n.hardwareIds.contains(QString::fromLatin1(VendorCollectionId), Qt::CaseInsensitive))
+            out.push_back(n);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/inifile.h"
 #include "platform/osinfo.h"
+#include "platform/trust.h"
 
 #include <QtGlobal>
 
@@ -44,7 +45,15 @@ TuiSTDCommand::TuiSTDCommand(QObject* AOwner) : QObject(AOwner) {
 TuiSTDCommand::~TuiSTDCommand() = default;
 
 void TuiSTDCommand::ReadConfig() {
-    const platform::IniFile ini(platform::joinPath(platform::programFolder(), QStringLiteral("config.ini")));
+    // config.ini steers a root process: one that others could have written counts as missing.
+    const QString path = platform::joinPath(platform::programFolder(), QStringLiteral("config.ini"));
+    QString distrust;
+    const bool trusted = !platform::fileExists(path) || platform::isTrustedPath(path, &distrust);
+    if (!trusted) {
+        FConfigProblems << QStringLiteral("config.ini is refused and its defaults apply: %1").arg(distrust);
+        qWarning("%s", qPrintable(FConfigProblems.back()));
+    }
+    const platform::IniFile ini = trusted ? platform::IniFile(path) : platform::IniFile();
     // Ids after a gap are never read.
     FUsbDeviceList = ini.readSeries(QStringLiteral("usbdevicelist"), QStringLiteral("id"), UsbDeviceListMax);
 
@@ -96,12 +105,6 @@ std::uint32_t TuiSTDCommand::DeviceRW(void* Buffer, std::int32_t Count, std::uin
     platform::ctldev::close(FHidOverlappedWrite);
     FHidOverlappedWrite = -1;
     return result;
-}
-
-void TuiSTDCommand::HidInstallDriver(bool Install) {
-    // Installing needs the device-installation stand-in, which is not built yet. Until it is,
-    // there is no device tree to act on, as when the setup library is missing: nothing is done.
-    Q_UNUSED(Install);
 }
 
 bool TuiSTDCommand::HardwareIdsInConfigUsbList(const QStringList& strHardwareIDs) {

@@ -6,7 +6,10 @@
 // service uses its arrival events and the installer; the monitor uses DeviceRW only.
 //
 // It shows nothing and starts no thread. config.ini is read once, at creation; a name there that
-// could lead out of the driver's folders is refused and reported, and then never used.
+// could lead out of the driver's folders is refused and reported, and then never used. Since the
+// service runs as root, config.ini and the driver package steer it only when they belong to root
+// or the running user, are writable by no one else and are no symbolic links. The installer logs
+// what each pass did and why it refused or failed (stderr, which is the journal of the service).
 
 #include <cstdint>
 
@@ -21,6 +24,8 @@ namespace platform {
 struct DeviceInfoData;
 struct OsFacts;
 } // namespace platform
+
+#include <QHash>
 
 // The driver settings, section [DEVICE] of config.ini; each key as its field is named.
 struct TDriverInfo {
@@ -50,8 +55,18 @@ public:
     // every call, so a driver installed or removed between two calls is seen by the second.
     std::uint32_t DeviceRW(void* Buffer, std::int32_t Count, std::uint32_t IoControlCode);
 
-    // Installs (true) or removes (false) the filter on every present listed device.
+    // Installs (true) or removes (false) the filter on every present listed device: through the
+    // installer tool "DIFxCmd" of the package folder, or directly (driver file, kernel-driver
+    // service, the device's filter list). Each listed device is restarted after its change.
     void HidInstallDriver(bool Install);
+
+    // What the installer did and refused, one line per step, since creation.
+    const QStringList& InstallLog() const { return FInstallLog; }
+    // How long one run of the installer tool may take before it is killed (60 s).
+    void SetToolTimeLimitMs(int Ms) { FToolTimeLimitMs = Ms; }
+    // How often a device whose filter is present but whose node reports a problem is installed
+    // again within the life of this component, before the installer gives up on it.
+    static constexpr int MaxProblemReinstalls = 3;
 
     // True when one of the given hardware ids is listed in [usbdevicelist] (whole id, any case).
     bool HardwareIdsInConfigUsbList(const QStringList& strHardwareIDs);
@@ -73,6 +88,22 @@ public:
 
 private:
     void ReadConfig();
+    // The installer's steps (uiStdCmd_install.cpp).
+    bool RunDIFxCmd(bool Install);
+    bool InstallFilterOnDevice(const platform::DeviceInfoData& ADevice);
+    bool RemoveFilterFromDevice(const platform::DeviceInfoData& ADevice);
+    bool RemoveFilterFromListedDevices();
+    bool SetupDriverService(bool Install, const QString& AServiceName, const QString& ADriverPath);
+    bool CreateOrChangeDriverService(const QString& AServiceName, const QString& ADriverPath);
+    bool DeleteDriverService(const QString& AServiceName);
+    bool SetDeviceEnabled(const platform::DeviceInfoData& ADevice, bool AEnable);
+    bool ServiceIsOursOrAbsent(const QString& ADriverPath);
+    bool RestartDevice(const platform::DeviceInfoData& ADevice);
+    QString PackageFolder(bool ForTool) const;
+    QString InstalledDriverPath() const;
+    void Log(const QString& Line);
+    void LogFailure(const QString& Line);
+
     void HIDEventDeviceArrival(QObject* Sender);
     void HIDEventDeviceRemove(QObject* Sender);
 
@@ -83,6 +114,9 @@ private:
     bool FDeviceNameValid = false;
     QStringList FConfigProblems;
     TuiHIDEvent* FHIDEvent = nullptr; // owned as a child
+    QStringList FInstallLog;
+    int FToolTimeLimitMs = 60000;
+    QHash<QString, int> FProblemReinstalls; // device -> installs over a present filter with a problem
 };
 
 // Whether this is a 64-bit system that can take the 64-bit driver: a native architecture of
@@ -90,5 +124,9 @@ private:
 bool IsWindows64();
 bool IsWindows64(const platform::OsFacts& Facts);
 
-// Whether the device's node reports a problem (the installer restarts such devices).
+// Whether the device's node reports a problem (DN_HAS_PROBLEM); false when its status cannot be
+// read. The installer installs such devices again.
 bool IsDevNodeProblem(const platform::DeviceInfoData& ADevice);
+
+// The installer tool's file name in each package folder.
+inline constexpr const char* DIFxCmdName = "DIFxCmd";

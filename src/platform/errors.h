@@ -20,6 +20,13 @@ inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr std::uint32_t ERROR_INVALID_NAME = 123; // a device or file name that is refused
 inline constexpr std::uint32_t ERROR_BUSY = 170;
 inline constexpr std::uint32_t ERROR_OPERATION_ABORTED = 995;
+// The service control manager's answers.
+inline constexpr std::uint32_t ERROR_SERVICE_REQUEST_TIMEOUT = 1053;
+inline constexpr std::uint32_t ERROR_SERVICE_ALREADY_RUNNING = 1056;
+inline constexpr std::uint32_t ERROR_SERVICE_DOES_NOT_EXIST = 1060;
+inline constexpr std::uint32_t ERROR_SERVICE_NOT_ACTIVE = 1062;
+inline constexpr std::uint32_t ERROR_SERVICE_MARKED_FOR_DELETE = 1072;
+inline constexpr std::uint32_t ERROR_SERVICE_EXISTS = 1073;
 inline constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
 // No interface of the requested collection was there to act on (the device link's feature-report
 // operations return it when nothing matched, so that a read is never taken as successful).

@@ -20,8 +20,9 @@ QString runtimeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-FileLock::FileLock(const QString& name) {
-    const QString folder = runtimeFolder();
+FileLock::FileLock(const QString& name) : FileLock(runtimeFolder(), name) {}
+
+FileLock::FileLock(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return;
     const QByteArray path = QFile::encodeName(joinPath(folder, name));
     int fd;

@@ -19,6 +19,8 @@ QString runtimeFolder();
 class FileLock {
 public:
     explicit FileLock(const QString& name);
+    // The same lock on the file `name` in `folder` (state folders shared by several programs).
+    FileLock(const QString& folder, const QString& name);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

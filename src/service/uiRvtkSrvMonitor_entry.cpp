@@ -1,0 +1,139 @@
+// The program entry of qvgmsrv and the small service framework around the module: the switches,
+// registration, the stop signals and the run in the foreground.
+#include "service/uiRvtkSrvMonitor.h"
+
+#include "platform/errors.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace svc = platform::service;
+
+int StopPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+    const int saved = errno;
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &b, 1);
+    errno = saved;
+}
+
+// The framework's switches: after "/" or "-", in any case.
+bool HasSwitch(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if ((a.startsWith(QLatin1Char('/')) || a.startsWith(QLatin1Char('-'))) &&
+            a.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Say(bool silent, const QString& text) {
+    if (silent) return;
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+int Fail(const QString& text) {
+    std::fprintf(stderr, "qvgmsrv: %s\n", qPrintable(text));
+    return 1;
+}
+
+QString Reason(std::uint32_t code, const svc::Manager& manager) {
+    const QString said = manager.lastMessage();
+    return said.isEmpty() ? QStringLiteral("error %1").arg(code)
+                          : QStringLiteral("error %1: %2").arg(code).arg(said);
+}
+
+int Install(bool silent) {
+    TQVGMRvtkSrv module;
+    const auto manager = svc::managerFor(svc::SERVICE_WIN32_OWN_PROCESS);
+    std::uint32_t e = manager->connect();
+    if (!e) e = manager->create(module.ServiceSettings());
+    if (e) return Fail(QStringLiteral("the service could not be installed: %1").arg(Reason(e, *manager)));
+    Say(silent, QStringLiteral("Service installed successfully"));
+    return 0;
+}
+
+int Uninstall(bool silent) {
+    const auto manager = svc::managerFor(svc::SERVICE_WIN32_OWN_PROCESS);
+    if (const std::uint32_t e = manager->connect())
+        return Fail(QStringLiteral("the service could not be uninstalled: %1").arg(Reason(e, *manager)));
+    // A running service would put the filter back after the removal's restarts: it stops first,
+    // and the manager waits for it.
+    const std::uint32_t stopped = manager->stop(QLatin1String(TQVGMRvtkSrv::ServiceName));
+    if (stopped && stopped != ERROR_SERVICE_NOT_ACTIVE && stopped != ERROR_SERVICE_DOES_NOT_EXIST)
+        return Fail(
+            QStringLiteral("the running service could not be stopped: %1").arg(Reason(stopped, *manager)));
+    {
+        TQVGMRvtkSrv module;
+        module.ServiceBeforeUninstall();
+    }
+    const std::uint32_t e = manager->remove(QLatin1String(TQVGMRvtkSrv::ServiceName));
+    if (e) return Fail(QStringLiteral("the service could not be uninstalled: %1").arg(Reason(e, *manager)));
+    Say(silent, QStringLiteral("Service uninstalled successfully"));
+    return 0;
+}
+
+int RunService() {
+    if (::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Fail(QStringLiteral("cannot set up the stop control"));
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+
+    TQVGMRvtkSrv module;
+    QVGMRvtkSrv = &module;
+    QSocketNotifier stops(StopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stops, &QSocketNotifier::activated, [&] {
+        char b[16];
+        while (::read(StopPipe[0], b, sizeof b) > 0) {
+        }
+        module.GetServiceController()(SERVICE_CONTROL_STOP);
+    });
+    const auto manager = svc::managerFor(svc::SERVICE_WIN32_OWN_PROCESS);
+    const QString name = QLatin1String(TQVGMRvtkSrv::ServiceName);
+    manager->reportRunning(name, ::getpid());
+    qInfo("%s started", TQVGMRvtkSrv::ServiceName);
+    module.ServiceExecute();
+    qInfo("%s stopped", TQVGMRvtkSrv::ServiceName);
+    manager->reportStopped(name);
+    QVGMRvtkSrv = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int ServiceProgramEntry(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == QLatin1String("/start") || first == QLatin1String("/stop")) {
+        const bool start = first == QLatin1String("/start");
+        QString reason;
+        bool ok;
+        {
+            TQVGMRvtkSrv module;
+            ok = module.ControlService(QLatin1String(TQVGMRvtkSrv::ServiceName), start, &reason);
+        }
+        if (!ok)
+            return Fail(
+                QStringLiteral("the service could not be %1: %2").arg(start ? "started" : "stopped", reason));
+        return 0;
+    }
+    const bool silent = HasSwitch(argc, argv, "SILENT");
+    if (HasSwitch(argc, argv, "INSTALL")) return Install(silent);
+    if (HasSwitch(argc, argv, "UNINSTALL")) return Uninstall(silent);
+    return RunService();
+}

@@ -1,0 +1,89 @@
+// DIFxCmd, the installer-tool stand-in: its command line, and an install and a removal of our
+// package that keep another driver's filter.
+
+#include "platform/devsetup.h"
+
+#include "support/DriverSetup.h"
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+namespace ds = platform::devsetup;
+
+class DIFxCmdTest : public ::testing::Test {
+protected:
+    int run(const QStringList& args, QString* err = nullptr) {
+        QProcess p;
+        p.setWorkingDirectory(setup.programFolder() + "/DRIVERX64");
+        p.start(setup.programFolder() + "/DRIVERX64/DIFxCmd", args);
+        p.waitForFinished(30000);
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    kxtest::TempEnv env;
+    kxtest::DriverSetup setup{env};
+};
+
+TEST_F(DIFxCmdTest, AWrongCommandLineIsRefused) {
+    const struct {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{}, 2},
+        {{"/x", "usbrvtk00001.inf"}, 2},
+        {{"/i", "usbrvtk00001.inf", "EXTRA"}, 2},
+        {{"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_DELETE_FILES"}, 2},
+        {{"/i", "../DRIVERX86/usbrvtk00001.inf"}, 2},
+        {{"/i", "missing.inf"}, 1},
+        {{"/i", "usbrvtk00001.sys"}, 1}, // not a package
+    };
+    for (const auto& c : cases) {
+        QString err;
+        EXPECT_EQ(run(c.args, &err), c.code) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(err.isEmpty());
+    }
+    EXPECT_FALSE(setup.service("usbrvtk00001"));
+}
+
+TEST_F(DIFxCmdTest, InstallAndRemoveOurFilterOnly) {
+    kxtest::Emulator emu(env, {2});
+    setup.addKernelService("otherflt", setup.programFolder() + "/DRIVERX64/usbrvtk00001.sys");
+    for (const auto& n : setup.vendorNodes())
+        ASSERT_TRUE(ds::setFilters(n.id, platform::SPDRP_LOWERFILTERS, {"otherflt"}));
+    QString err;
+    ASSERT_EQ(run({"/i", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE"}, &err), 0)
+        << err.toStdString();
+    EXPECT_TRUE(QFile::exists(setup.installedDriver()));
+    ASSERT_TRUE(setup.service("usbrvtk00001"));
+    EXPECT_EQ(setup.service("usbrvtk00001")->binaryPath, setup.installedDriver());
+    for (const auto& n : setup.vendorNodes()) {
+        EXPECT_EQ(n.lowerFilters, (QStringList{"otherflt", "usbrvtk00001"}));
+        // Restarted after the change (a restart replugs the whole mouse, so the other collection
+        // starts again too), and running with both filters.
+        EXPECT_GE(n.starts, 2);
+        EXPECT_EQ(n.status, ds::DN_DRIVER_LOADED | ds::DN_STARTED);
+    }
+    for (const auto& n : setup.nodes())
+        if (!n.hardwareIds.contains(kxtest::VendorCollectionId)) EXPECT_TRUE(n.lowerFilters.isEmpty());
+
+    ASSERT_EQ(run({"/u", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE",
+                   "DRIVER_PACKAGE_DELETE_FILES"},
+                  &err),
+              0)
+        << err.toStdString();
+    for (const auto& n : setup.vendorNodes())
+        EXPECT_EQ(n.lowerFilters, QStringList{"otherflt"});
+    EXPECT_FALSE(setup.service("usbrvtk00001"));
+    EXPECT_FALSE(QFile::exists(setup.installedDriver()));
+    const auto runs = setup.toolRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].args.at(0), "/u");
+}
+
+} // namespace

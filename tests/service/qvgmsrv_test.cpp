@@ -1,0 +1,188 @@
+// The service program: its command line against the simulated service manager, the run as a
+// service with the stop control, the uninstall order, and the timing of the installation passes.
+
+#include "service/uiRvtkSrvMonitor.h"
+
+#include "driver/uiStdCmd.h"
+#include "platform/devsetup.h"
+#include "platform/errors.h"
+#include "platform/osinfo.h"
+#include "platform/service.h"
+
+#include "support/DriverSetup.h"
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+namespace svc = platform::service;
+
+const QString Name = "QVGMRvtkSrv";
+
+QString program() {
+    return QStringLiteral(KX_PROGRAM_DIR "/qvgmsrv");
+}
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result run(const QStringList& args) {
+    QProcess p;
+    p.start(program(), args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::optional<std::pair<svc::ServiceConfig, svc::ServiceStatus>> registered() {
+    svc::ServiceConfig c;
+    svc::ServiceStatus s;
+    if (svc::makeSimulatedManager(svc::stateFolder())->query(Name, c, s)) return std::nullopt;
+    return std::make_pair(c, s);
+}
+
+class QvgmsrvTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kxtest::ensureCoreApplication(); }
+
+    kxtest::TempEnv env;
+    kxtest::DriverSetup setup{env};
+};
+
+TEST_F(QvgmsrvTest, InstallSwitchesRegisterTheService) {
+    for (const char* word : {"-install", "/Install", "/INSTALL"}) {
+        SCOPED_TRACE(word);
+        const Result r = run({word});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.trimmed(), "Service installed successfully");
+        const auto reg = registered();
+        ASSERT_TRUE(reg);
+        svc::ServiceConfig expected;
+        expected.name = Name;
+        expected.displayName = "QV Gaming Mouse Service";
+        expected.type = svc::SERVICE_WIN32_OWN_PROCESS;
+        expected.startType = svc::SERVICE_AUTO_START;
+        expected.errorControl = svc::SERVICE_ERROR_NORMAL;
+        expected.binaryPath = QFileInfo(program()).canonicalFilePath();
+        EXPECT_EQ(reg->first, expected);
+        // A second install is refused: the name is taken.
+        EXPECT_NE(run({word, "/silent"}).exitCode, 0);
+        ASSERT_EQ(svc::makeSimulatedManager(svc::stateFolder())->remove(Name), 0u);
+    }
+}
+
+TEST_F(QvgmsrvTest, StartAndStopAskTheManagerAndSayWhyTheyFail) {
+    // Not installed.
+    Result r = run({"/start"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("not installed")) << r.err.toStdString();
+
+    ASSERT_EQ(run({"-install", "-silent"}).exitCode, 0);
+    r = run({"/start"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(registered()->second.state, svc::SERVICE_RUNNING);
+    r = run({"/stop"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(registered()->second.state, svc::SERVICE_STOPPED);
+    // Stopping a stopped service fails.
+    EXPECT_NE(run({"/stop"}).exitCode, 0);
+
+    // No rights.
+    kxtest::writeFile(env.path("services/no-rights"), "");
+    r = run({"/start"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("access denied")) << r.err.toStdString();
+}
+
+TEST_F(QvgmsrvTest, StartInCapitalsRunsAsTheServiceUntilTheStopSignal) {
+    ASSERT_EQ(run({"-install", "-silent"}).exitCode, 0);
+    QProcess p;
+    p.start(program(), {"/START"});
+    ASSERT_TRUE(p.waitForStarted());
+    // It runs as the service: it tells the manager its process.
+    ASSERT_TRUE(kxtest::waitUntil([&] { return registered() && registered()->second.pid == p.processId(); }));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(registered()->second.state, svc::SERVICE_STOPPED);
+}
+
+TEST_F(QvgmsrvTest, UninstallStopsTheServiceThenRemovesTheFilterThenUnregisters_MendedFault) {
+    const auto previous = platform::setOsFacts(std::nullopt);
+    kxtest::Emulator emu(env, {2});
+    setup.writeConfig(QByteArray("[usbdevicelist]\nid1=") + kxtest::VendorCollectionId + "\n");
+    ASSERT_EQ(run({"-install", "-silent"}).exitCode, 0);
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(program(), QStringList{});
+    ASSERT_TRUE(service.waitForStarted());
+    auto filtered = [&] {
+        int n = 0;
+        for (const auto& node : setup.vendorNodes())
+            n += node.lowerFilters.contains("usbrvtk00001");
+        return n;
+    };
+    // The first pass, about 2.6 s after the start, puts the filter on both vendor collections.
+    ASSERT_TRUE(kxtest::waitUntil([&] { return filtered() == 2; }, 15000));
+
+    const Result r = run({"/UNINSTALL", "/SILENT"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    // The running service was stopped and waited for: it has already ended.
+    EXPECT_TRUE(service.waitForFinished(200));
+    EXPECT_EQ(service.exitCode(), 0);
+    const QStringList journal = setup.journal();
+    const auto at = [&](const QString& line) { return journal.indexOf(line); };
+    ASSERT_GE(at("stop QVGMRvtkSrv"), 0) << journal.join(", ").toStdString();
+    EXPECT_LT(at("stop QVGMRvtkSrv"), at("delete usbrvtk00001"));
+    EXPECT_LT(at("delete usbrvtk00001"), at("delete QVGMRvtkSrv"));
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(filtered(), 0);
+    // The removal's restarts bring arrivals, but no service is left to put the filter back.
+    kxtest::runEventsFor(3000);
+    EXPECT_EQ(filtered(), 0);
+    platform::setOsFacts(previous);
+}
+
+TEST_F(QvgmsrvTest, OnePassAfterStartAndOneAfterABurstOfArrivals) {
+    kxtest::Emulator emu(env);
+    setup.writeConfig("[usbdevicelist]\n"); // no listed device: every pass logs that it had nothing to do
+    QElapsedTimer clock;
+    clock.start();
+    TQVGMRvtkSrv module;
+    auto passes = [&] { return module.uiSTDCommand1->InstallLog().filter("install pass:").size(); };
+    kxtest::runEventsFor(2000);
+    EXPECT_EQ(passes(), 0);
+    ASSERT_TRUE(kxtest::waitUntil([&] { return passes() == 1; }, 3000));
+    EXPECT_GE(clock.elapsed(), 2500);
+
+    // Three arrivals of the mouse, 400 ms apart.
+    for (int i = 0; i < 3; ++i) {
+        if (i) kxtest::runEventsFor(400);
+        emu.unplug();
+        emu.plug();
+    }
+    clock.restart();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return passes() == 2; }, 3000));
+    EXPECT_GE(clock.elapsed(), 1000);
+    kxtest::runEventsFor(1500);
+    EXPECT_EQ(passes(), 2);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// The configuration window over the mouse emulator (offscreen, stores on tmpfs):
+// - Apply: beyond its pauses (100 ms before each mode, 50 ms before the close), what the device
+//   calls and the window's own work cost, and the longest gap between two painted frames of the
+//   busy indicator while it turns;
+// - the cold start of kxcfg to its first painted frame.
+//
+// Targets: device + own <= 30 ms, own <= 5 ms, paint gap <= 50 ms, first frame <= 200 ms.
+
+#include "support/ConfigWindow.h"
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
+
+#include "skin/SkinBusyIndicator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The stores of the rig go to memory, as a desktop's would to a fast disk.
+void storesOnTmpfs() {
+    ::setenv("TMPDIR", "/dev/shm", 1);
+}
+
+void BM_Apply(benchmark::State& state) {
+    storesOnTmpfs();
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    kxtest::runEventsFor(100);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFrameNs = -1;
+    qint64 maxGapNs = 0;
+    QObject::connect(w.APPLYAniIndicator, &skin::BusyIndicator::framePainted, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastFrameNs >= 0) maxGapNs = std::max(maxGapNs, now - lastFrameNs);
+        lastFrameNs = now;
+    });
+
+    double wallMs = 0, waitedMs = 0, deviceMs = 0, ownMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        lastFrameNs = -1;
+        const qint64 start = clock.nsecsElapsed();
+        const bool ok = w.ApplySettings();
+        const qint64 wall = clock.nsecsElapsed() - start;
+        if (!ok) state.SkipWithError("Apply failed");
+        const auto cost = w.LastApplyCost();
+        wallMs += wall / 1e6;
+        waitedMs += cost.WaitedNs / 1e6;
+        deviceMs += cost.DeviceNs / 1e6;
+        ownMs += (wall - cost.WaitedNs - cost.DeviceNs) / 1e6;
+        ++runs;
+        state.SetIterationTime(wall / 1e9);
+    }
+    state.counters["wall_ms"] = wallMs / runs;
+    state.counters["beyond_250ms_pauses_ms"] = wallMs / runs - 250;
+    state.counters["waited_ms"] = waitedMs / runs;
+    state.counters["device_ms"] = deviceMs / runs;
+    state.counters["own_ms"] = ownMs / runs;
+    state.counters["device_plus_own_ms"] = (deviceMs + ownMs) / runs;
+    state.counters["max_paint_gap_ms"] = maxGapNs / 1e6;
+}
+BENCHMARK(BM_Apply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    storesOnTmpfs();
+    kxtest::TempEnv env;
+    kxtest::Emulator emu(env);
+    kxtest::ensureCoreApplication();
+    env.setVar("QT_QPA_PLATFORM", "offscreen");
+    env.setVar("KX_POINTER_BACKEND", "recording");
+    // A monitor window to raise, so that no monitor is started.
+    platform::Endpoint monitor(MonMainClassName);
+    double reportedMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QProcess kxcfg;
+        QElapsedTimer clock;
+        clock.start();
+        kxcfg.start(QStringLiteral(KX_PROGRAM_DIR "/kxcfg"), {"--report-first-frame"});
+        if (!kxtest::waitUntil([&] { return kxcfg.canReadLine() || kxcfg.state() == QProcess::NotRunning; }, 10000) ||
+            !kxcfg.canReadLine()) {
+            state.SkipWithError("kxcfg reported no frame");
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const QByteArray line = kxcfg.readLine(); // "first frame N ms"
+        reportedMs += line.split(' ').value(2).toDouble();
+        ++runs;
+        platform::postMessage(CfgMainClassName, WM_QUITCONFIG);
+        if (!kxtest::waitUntil([&] { return kxcfg.state() == QProcess::NotRunning; }, 5000)) {
+            kxcfg.kill();
+            kxcfg.waitForFinished(3000);
+        }
+    }
+    if (runs) state.counters["reported_by_kxcfg_ms"] = reportedMs / runs;
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

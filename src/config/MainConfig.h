@@ -1,0 +1,302 @@
+#pragma once
+// The configuration program's main window, TKorbanixCfgMain: one frameless 801 x 638 window
+// over the data module DM. At start it checks for the mouse, shows the current profile and
+// raises or starts the monitor; the user then edits the current profile in place inside DM,
+// and Apply stores every profile and writes both modes into the mouse.
+//
+// The unit is split by concern, all members of this one class:
+//   MainConfig.cpp           construction, start-up, language, cursors, monitor link, life cycle
+//   MainConfig_controls.cpp  the control table: every control's name, place, text and style
+//   MainConfig_apply.cpp     Apply: storing, the desktop's pointer settings, the device writes
+//   MainConfig_entry.cpp     the program entry
+//
+// Every conversation with the mouse runs through RunDeviceSequence, so sequences never nest.
+// The window never talks to the monitor except through the messages of MainConfig_ids.h.
+
+#include "config/DeviceSequence.h"
+#include "config/MainConfig_ids.h"
+#include "device/pubunit_tellmark_records.h"
+#include "skin/SkinMainWindow.h"
+
+#include <QCursor>
+#include <QRgb>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class TuiHIDData;
+class TuiHIDEvent;
+class TuiLanguage;
+
+namespace platform {
+class Endpoint;
+}
+namespace skin {
+class BitmapStateButton;
+class BusyIndicator;
+class CheckBox;
+class ComboBox;
+class Label;
+class NumberBox;
+class Picture;
+class RadioButton;
+class TabControl;
+class TrackBar;
+struct KeyPress;
+} // namespace skin
+
+// The pointer settings Apply hands to the desktop, in this order (12 bytes, one block).
+struct TMouseParams {
+    std::int32_t PointerSpeed = 0;
+    std::int32_t VWheelSpeed = 0;
+    std::int32_t PointerAcceleration = 0;
+};
+static_assert(sizeof(TMouseParams) == 12);
+
+// What "Scroll for one page" stores as the wheel lines of a profile.
+inline constexpr int WheelScrollOnePage = 20;
+
+class TKorbanixCfgMain : public skin::FramelessMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int FormWidth = 801;
+    static constexpr int FormHeight = 638;
+
+    // Builds the controls and runs FormCreate (InitializeForm). DM must be loaded.
+    explicit TKorbanixCfgMain(QWidget* parent = nullptr);
+    ~TKorbanixCfgMain() override;
+
+    // True once the window has ended the program (no mouse at start, the monitor's quit
+    // message, a close): the program entry then shows nothing more and leaves its loop.
+    bool Terminated() const { return FTerminated; }
+
+    // ----- State -------------------------------------------------------------------------------
+    bool SettingsChanged = false;
+    bool FInitlizing = false;
+    TMouseParams MouseParams;
+    // The parameters of Apply's last command: 1, then the profile of the last profile click.
+    std::array<std::uint8_t, 2> DeviceCmd1{1, 0};
+    int FCurrentMacro = 0;
+    // The current profile's folders, read from its storage entry each time they are asked for,
+    // so that after a profile switch they name the new profile's folders.
+    QString FProfilePath() const;
+    QString FMacroPath() const;
+
+    // ----- Components --------------------------------------------------------------------------
+    TuiHIDData* uiHIDData1 = nullptr;
+    TuiHIDEvent* uiHIDEvent1 = nullptr;
+    TuiLanguage* uiLanguage1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    platform::Endpoint* FEndpoint = nullptr; // this window's end of the program links
+
+    // ----- Controls (MainConfig_controls.cpp) --------------------------------------------------
+    // Top bar.
+    skin::ComboBox* PopBoxLanguage = nullptr;
+    skin::BitmapStateButton* BSBTNHELP = nullptr;
+    skin::BitmapStateButton* BSBTNMIN = nullptr;
+    skin::BitmapStateButton* BtnClose = nullptr;
+    // Left: the mouse and its nine function buttons, the busy indicator over it.
+    skin::Picture* ImageMouse = nullptr;
+    skin::BitmapStateButton* BtnSet1 = nullptr;
+    skin::BitmapStateButton* BtnSet2 = nullptr;
+    skin::BitmapStateButton* BtnSet3 = nullptr;
+    skin::BitmapStateButton* BtnSet4 = nullptr;
+    skin::BitmapStateButton* BtnSet5 = nullptr;
+    skin::BitmapStateButton* BtnSet6 = nullptr;
+    skin::BitmapStateButton* BtnSet7 = nullptr;
+    skin::BitmapStateButton* BtnSet8 = nullptr;
+    skin::BitmapStateButton* Btnset9 = nullptr;
+    skin::BusyIndicator* APPLYAniIndicator = nullptr;
+    // Left, below: modes and profiles.
+    skin::BitmapStateButton* BSBTNMODE1 = nullptr;
+    skin::BitmapStateButton* BSBTNMODE2 = nullptr;
+    skin::BitmapStateButton* BtnLoadProfile = nullptr;
+    skin::BitmapStateButton* BtnProfile1 = nullptr;
+    skin::BitmapStateButton* BtnProfile2 = nullptr;
+    skin::BitmapStateButton* BtnProfile3 = nullptr;
+    skin::BitmapStateButton* BtnProfile4 = nullptr;
+    skin::BitmapStateButton* BtnProfile5 = nullptr;
+    // Bottom.
+    skin::BitmapStateButton* BSBTNAPPLY = nullptr;
+    skin::BitmapStateButton* BSBTNCANCEL = nullptr;
+    skin::BitmapStateButton* BSBTNOK = nullptr;
+    skin::BitmapStateButton* BSBTNRESTOREDEFAULTS = nullptr;
+    // Right: the tabs.
+    skin::TabControl* TabControlMain = nullptr;
+    // Tab "General".
+    skin::NumberBox* X1 = nullptr;
+    skin::NumberBox* X2 = nullptr;
+    skin::NumberBox* X3 = nullptr;
+    skin::NumberBox* X4 = nullptr;
+    skin::NumberBox* Y1 = nullptr;
+    skin::NumberBox* Y2 = nullptr;
+    skin::NumberBox* Y3 = nullptr;
+    skin::NumberBox* Y4 = nullptr;
+    skin::NumberBox* XY1 = nullptr;
+    skin::NumberBox* XY2 = nullptr;
+    skin::NumberBox* XY3 = nullptr;
+    skin::NumberBox* XY4 = nullptr;
+    skin::BitmapStateButton* DPI1 = nullptr;
+    skin::BitmapStateButton* dpi2 = nullptr;
+    skin::BitmapStateButton* DPI3 = nullptr;
+    skin::BitmapStateButton* DPI4 = nullptr;
+    skin::CheckBox* CHKApplyDiffirentXY = nullptr;
+    skin::CheckBox* CHKApplyAccelaration = nullptr;
+    skin::CheckBox* CHKAPPLYSETTINGEACHPROFILE = nullptr;
+    skin::TrackBar* TrackBarCPIX = nullptr;
+    skin::TrackBar* TrackBarCPIY = nullptr;
+    skin::RadioButton* RD125HZ = nullptr;
+    skin::RadioButton* RD250HZ = nullptr;
+    skin::RadioButton* RD500HZ = nullptr;
+    skin::RadioButton* RD1000HZ = nullptr;
+    skin::BitmapStateButton* BSBTNSENSDEFAULTS = nullptr;
+    // Tab "Light".
+    skin::RadioButton* rClose = nullptr;
+    skin::RadioButton* rlow = nullptr;
+    skin::RadioButton* rMedium = nullptr;
+    skin::RadioButton* rHigh = nullptr;
+    skin::Picture* C1 = nullptr;
+    skin::Picture* C2 = nullptr;
+    skin::Picture* C3 = nullptr;
+    skin::Picture* C4 = nullptr;
+    skin::Picture* C5 = nullptr;
+    skin::Picture* C6 = nullptr;
+    skin::Picture* ImageLightColor = nullptr;
+    skin::RadioButton* RDLIGHTON = nullptr;
+    skin::RadioButton* RDLIGHTOFF = nullptr;
+    skin::TrackBar* TrackBarLightSpeed = nullptr;
+    skin::NumberBox* NBFireDelay = nullptr;
+    skin::NumberBox* NBFIRECOUNT = nullptr;
+    skin::BitmapStateButton* BSBTNADVDEFAULTS = nullptr;
+    // Tab "Advanced".
+    skin::TrackBar* TrackBarDoubleClickSpeed = nullptr;
+    skin::TrackBar* TrackBarPointerSpeed = nullptr;
+    skin::CheckBox* CHKENHANCEPOINTER = nullptr;
+    skin::RadioButton* RDSCROLL = nullptr;
+    skin::TrackBar* TRACKBARSCROLLSPEED = nullptr;
+    skin::RadioButton* RDSCROLLONEPAGE = nullptr;
+    skin::Picture* ListBoxTest = nullptr;
+    skin::Picture* imageTest = nullptr;
+
+    // ----- Control tables ----------------------------------------------------------------------
+    struct TCPI_NBOX_INFO {
+        skin::NumberBox* X;
+        skin::NumberBox* Y;
+        skin::NumberBox* XY;
+    };
+    struct TCPILevelControls {
+        skin::BitmapStateButton* Button;
+        skin::NumberBox* X;
+        skin::NumberBox* Y;
+        skin::NumberBox* XY;
+    };
+    struct TLightColor {
+        QRgb Color; // opaque ARGB
+        skin::Picture* Image;
+    };
+    std::array<TCPI_NBOX_INFO, 4> FCPI_NBOX_INFO{};
+    std::array<TCPILevelControls, 4> CPILevelControls{};
+    std::array<TLightColor, 6> FLight_Colors{};
+    std::array<skin::BitmapStateButton*, 10> FConfigButtonSet{};
+    std::array<skin::BitmapStateButton*, 10> FWheelConfigButtonSet{};
+
+    // ----- Start-up and language (MainConfig.cpp) ----------------------------------------------
+    void FormCreate();
+    void InitializeForm();
+    void FillLanguageList();
+    void ApplyLanguage();
+    void LoadCustomCursors();
+    void StartMonitorProgram();
+
+    // ----- Handlers ----------------------------------------------------------------------------
+    void BSBTNAPPLYClick();
+    void BSBTNOKClick();
+    void BSBTNCANCELClick();
+    void BtnCloseClick();
+    void BSBTNMINClick();
+    void BSBTNHELPClick();
+    void Timer2Timer();
+    void uiHIDEvent1DeviceArrival();
+    void PopBoxLanguageChange();
+    void PopBoxLanguageKeyDown(skin::KeyPress* Press);
+    bool AskSaveChangedSettings();
+
+    // Messages from the monitor.
+    void WMQuitConfig();
+    void WMLanguageChanged(int Language);
+    void WMReloadCurrentProfile();
+    // Another copy of the program or the monitor asked for this window.
+    void RaiseRequest();
+
+    // ----- Apply (MainConfig_apply.cpp) --------------------------------------------------------
+    bool ApplySettings();
+    // Writes one profile into one mode's memory (any non-zero mode is mode 1). Returns true when
+    // every write succeeded.
+    bool WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode);
+    // What the last Apply spent waiting in its pumps and pauses and inside device calls.
+    struct TApplyCost {
+        qint64 WaitedNs = 0;
+        qint64 DeviceNs = 0;
+    };
+    TApplyCost LastApplyCost() const { return FApplyCost; }
+    // The background thread's call: Buffer holds a TMouseParams.
+    static void ApplySystemMouseParams(void* Buffer, quint32 Size);
+
+    // ----- Device sequences --------------------------------------------------------------------
+    // Runs Body as a device sequence (see config/DeviceSequence.h). True when it ran now.
+    bool RunDeviceSequence(const std::function<void()>& Body);
+    TDeviceSequenceGuard& SequenceGuard() { return FSequence; }
+    // Lets the window handle pending events (input and paint) in the middle of a sequence.
+    void PumpMessages();
+    // Waits in a local event loop, so the window keeps painting.
+    void PauseFor(int Ms);
+
+    // ----- Seams of later work -----------------------------------------------------------------
+    // The full refresh of every control from DM; empty until the named-command refresh exists.
+    void RefreshAllControls();
+    // The function captions of the nine buttons and the macro submenu; empty until the button
+    // functions exist.
+    void ShowAllButtonFunctions();
+    // The macro submenu of the function menus; empty until the macro menu exists.
+    void RebuildMacroMenu();
+
+    // The custom cursors (null cursors when their files could not be loaded).
+    std::optional<QCursor> HandCursor() const { return FHandCursor; }
+    std::optional<QCursor> ArrowCursor() const { return FArrowCursor; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+signals:
+    // After the window painted its first frame (start-up time).
+    void firstFramePainted();
+
+private:
+    void CreateControls();
+    void BuildControlTables();
+    void ConnectHandlers();
+    void OpenEndpoint();
+    void ApplyCustomCursors();
+    // Whether the mouse's vendor collection is present.
+    bool MouseIsConnected();
+    // Ends the program: closes the window without any question.
+    void Terminate();
+    // The current profile's storage entry.
+    const TProfileSettingInfo& CurrentStorageEntry() const;
+
+    TDeviceSequenceGuard FSequence;
+    TApplyCost FApplyCost;
+    std::optional<QCursor> FHandCursor;
+    std::optional<QCursor> FArrowCursor;
+    bool FTerminated = false;
+    bool FFirstFrame = false;
+};
+
+// The program kxcfg: one copy per user; the data module, then the window, then the event loop.
+// "--report-first-frame" prints the milliseconds from the entry to the first painted frame.
+int ConfigProgramEntry(int argc, char** argv);

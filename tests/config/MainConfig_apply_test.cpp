@@ -1,0 +1,321 @@
+// Apply over the emulated mouse: the order of its commands and what reaches the mouse, the
+// stores and the desktop's pointer settings; the mended failures.
+
+#include "support/ConfigWindow.h"
+#include "support/DeviceProfiles.h"
+#include "support/ProfileStore.h"
+#include "support/Wait.h"
+
+#include "config/uiLanguage.h"
+#include "device/pubunit_tellmark_encoders.h"
+#include "device/pubunit_tellmark_memory.h"
+#include "profile/DMUnit.h"
+#include "skin/SkinBusyIndicator.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinLabel.h"
+#include "skin/SkinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using kxtest::ConfigWindow;
+
+// Edits a stored profile through the data module, keeping the current profile as it was.
+void editProfile(int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
+    const int current = DM->FProfileIndex;
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SwitchToProfile(index);
+    edit(DM->FCurrentProfileInfo.ConfigInfo);
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SwitchToProfile(current);
+}
+
+QByteArray bytesOf(std::span<const std::uint8_t> block) {
+    return QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size()));
+}
+
+// The button block the mouse must hold for a stored profile.
+QByteArray deviceButtonBlock(int profileIndex) {
+    auto profile = kxtest::newProfile();
+    DM->ReadProfileInfo(*profile, profileIndex);
+    kxtest::prepareForDevice(*profile);
+    TButtonBlock block{};
+    EncodeButtonBlock(*profile, block);
+    return bytesOf(block);
+}
+
+// The message dialogs shown meanwhile, answered OK: their label texts joined by "|".
+struct Dialogs {
+    Dialogs()
+        : script([this](skin::FramelessWindow& window) {
+              QStringList texts;
+              for (auto* label : window.findChildren<skin::Label*>()) texts << label->text();
+              shown << texts.join('|');
+              window.done(skin::mrOk);
+          }) {}
+    QStringList shown;
+    skin::ScriptedModal script;
+};
+
+// Index of the first report that is a set with this description.
+std::size_t indexOf(ConfigWindow& rig, const std::string& line) {
+    const auto reports = rig.emu.reports();
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (kxtest::describeReport(reports[i]) == line) return i;
+    return reports.size();
+}
+
+const std::vector<std::string> kGoldenSequence = {
+    "op6 0 0",
+    // The mouse's DPI level: the active mode, then that mode's configuration block.
+    "read 0040+1", "read 0048+32",
+    // Mode 0: buttons, the last macro slot (always written whole), light, configuration.
+    "write 0090+65", "write 06D1+384", "write 0881+6", "write 0048+32",
+    // Mode 1 at its own addresses.
+    "write 0990+65", "write 0FD1+384", "write 1181+6", "write 0948+32",
+    // Report rate, active mode, wheel; the parameters; the close.
+    "write 0045+1", "write 0040+1", "write 003E+1", "op1 1 0", "op6 1 0"};
+
+TEST(Apply, GoldenSequenceThenTheMonitorBeforeTheClose) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    rig.emu.clear();
+    w.SettingsChanged = true;
+    const qint64 start = rig.clock.elapsed();
+    EXPECT_TRUE(w.ApplySettings());
+    const qint64 end = rig.clock.elapsed();
+    EXPECT_FALSE(w.SettingsChanged);
+    EXPECT_EQ(rig.trace(), kGoldenSequence);
+
+    const auto reloads = rig.messagesOf(WM_RELOADPROFILE);
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(std::tuple(reloads[0].wParam, reloads[0].lParam), std::tuple(0, 0));
+    // After op 1, before the close, which follows at least 50 ms later.
+    EXPECT_EQ(reloads[0].reportsBefore, indexOf(rig, "op1 1 0") + 1);
+    EXPECT_GE(end - reloads[0].atMs, 50);
+    // 100 ms before each mode and 50 ms before the close.
+    EXPECT_GE(end - start, 250);
+    EXPECT_FALSE(w.APPLYAniIndicator->isVisible());
+}
+
+TEST(Apply, WhatReachesTheMouse) {
+    struct Case {
+        const char* name;
+        std::function<void(TKorbanixCfgMain&)> arrange;
+        std::function<void(ConfigWindow&)> check;
+    } cases[] = {
+        {"125 Hz in mode 0 and 1000 Hz in mode 1 give the rate byte 0x18",
+         [](TKorbanixCfgMain&) {
+             editProfile(0, [](TMOUSECONFIGINFO& c) { c.ReportRate = 125; });
+             editProfile(1, [](TMOUSECONFIGINFO& c) { c.ReportRate = 1000; });
+         },
+         [](ConfigWindow& rig) { EXPECT_EQ(rig.emu.dump(DeviceAddrReportRate, 1).toHex(), "18"); }},
+        {"one profile in both modes is written into both",
+         [](TKorbanixCfgMain&) {
+             editProfile(1, [](TMOUSECONFIGINFO& c) { c.ButtonFuncInfo[0].HWFuncCode = 9; });
+             DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[1] = 0;
+         },
+         [](ConfigWindow& rig) {
+             EXPECT_EQ(rig.emu.dump(0x0990, 65), deviceButtonBlock(0));
+             EXPECT_EQ(rig.emu.dump(0x0090, 65), deviceButtonBlock(0));
+         }},
+        {"the last profile click's index goes with op 1",
+         [](TKorbanixCfgMain& w) { w.DeviceCmd1 = {0, 2}; },
+         [](ConfigWindow& rig) {
+             EXPECT_EQ(rig.trace().at(rig.trace().size() - 2), "op1 1 2");
+             EXPECT_EQ(rig.window->DeviceCmd1[0], 1);
+         }},
+        {"buttons 4 and 5 exchanged and the eighth fixed, in the mouse only",
+         [](TKorbanixCfgMain&) {
+             editProfile(0, [](TMOUSECONFIGINFO& c) {
+                 c.ButtonFuncInfo[3].FuncKind = FuncKindMouse;
+                 c.ButtonFuncInfo[3].HWFuncCode = 4;
+                 c.ButtonFuncInfo[4].FuncKind = FuncKindMouse;
+                 c.ButtonFuncInfo[4].HWFuncCode = 5;
+             });
+         },
+         [](ConfigWindow& rig) {
+             const QByteArray block = rig.emu.dump(0x0090, 65);
+             EXPECT_EQ(block, deviceButtonBlock(0));
+             // Entry k starts at 1 + 4k with its function code.
+             EXPECT_EQ(std::tuple(int(block[1 + 4 * 3]), int(block[1 + 4 * 4]), int(block[1 + 4 * 7])),
+                       std::tuple(5, 4, 13));
+             auto stored = kxtest::newProfile();
+             DM->ReadProfileInfo(*stored, 0);
+             EXPECT_EQ(stored->ConfigInfo.ButtonFuncInfo[3].HWFuncCode, 4);
+             EXPECT_EQ(stored->ConfigInfo.ButtonFuncInfo[4].HWFuncCode, 5);
+         }},
+        {"the light's colour reaches the mouse complemented",
+         [](TKorbanixCfgMain&) {
+             editProfile(0, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {255, 0, 0, 3, 2, 1}; });
+         },
+         [](ConfigWindow& rig) {
+             TLedBlock expected{};
+             MakeDeviceLedConfig(0, 255, 255, expected, TLEDCONFIG{255, 0, 0, 3, 2, 1});
+             EXPECT_EQ(rig.emu.dump(0x0881, 6).toHex(), bytesOf(expected).toHex());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        c.arrange(w);
+        rig.emu.clear();
+        EXPECT_TRUE(w.ApplySettings());
+        c.check(rig);
+    }
+}
+
+TEST(Apply, PointerSettingsByAcceleration) {
+    struct Case {
+        TMouseParams params;
+        QStringList calls;
+    } cases[] = {
+        {{7, 3, 0}, {"acceleration 0 0 0", "speed 7", "wheel-lines 3"}},
+        {{7, 3, 1}, {"acceleration 7 0 1", "speed 7", "wheel-lines 3"}},
+        {{12, 5, 2}, {"acceleration 4 6 2", "speed 12", "wheel-lines 5"}},
+        {{1, 10, 3}, {"acceleration 4 0 1", "speed 1", "wheel-lines 10"}},
+        {{7, 3, 4}, {}},
+        // "Scroll for one page" reaches the desktop as one page, not as 20 lines.
+        {{10, WheelScrollOnePage, 1}, {"acceleration 7 0 1", "speed 10", "wheel-page"}},
+    };
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    for (const Case& c : cases) {
+        rig.pointer->calls(); // nothing to clear: compare the tail
+        const int before = int(rig.pointerCalls().size());
+        w.MouseParams = c.params;
+        EXPECT_TRUE(w.ApplySettings());
+        EXPECT_EQ(rig.pointerCalls().mid(before), c.calls) << c.params.PointerAcceleration;
+    }
+}
+
+TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndSendsNothing) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    rig.emu.unplug();
+    rig.emu.clear();
+    const std::size_t messagesBefore = rig.messages.size();
+    DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+    w.MouseParams = {17, 3, 1};
+    w.SettingsChanged = true;
+    SwitchLanguageOff(); // the texts as the window passes them
+    Dialogs dialogs;
+    EXPECT_FALSE(w.ApplySettings());
+    EXPECT_FALSE(w.SettingsChanged);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0], "Warning|    Please connect your mouse device before apply new settings!|");
+    EXPECT_EQ(kxtest::recordOf<TMOUSEPROFILEINFO>(kxtest::storedValue("KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 17);
+    EXPECT_EQ(rig.pointerCalls().mid(rig.pointerCalls().size() - 3),
+              (QStringList{"acceleration 7 0 1", "speed 17", "wheel-lines 3"}));
+    EXPECT_TRUE(rig.emu.reports().empty());
+    EXPECT_EQ(rig.messages.size(), messagesBefore);
+}
+
+TEST(Apply, MendFailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTold) {
+    ConfigWindow rig({.maxFeature = 16});
+    TKorbanixCfgMain& w = rig.open();
+    rig.emu.clear();
+    DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex = 2;
+    SwitchLanguageOff();
+    Dialogs dialogs;
+    EXPECT_FALSE(w.ApplySettings());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Warning|The settings could not be written into the mouse."))
+        << dialogs.shown[0].toStdString();
+    const auto trace = rig.trace();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace.back(), "op6 1 0");
+    EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), 1u);
+    // A level that could not be read leaves the profile's.
+    EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex, 2);
+    // OK after the failed Apply closes at once.
+    w.show();
+    w.SettingsChanged = true;
+    w.BSBTNOK->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer2->isActive());
+}
+
+TEST(Apply, MendALevelOutsideTheFourKeepsTheProfilesLevel) {
+    struct Case {
+        std::uint8_t mouseLevel;
+        int stored;
+    } cases[] = {{1, 1}, {3, 3}, {7, 2}, {255, 2}};
+    for (const Case& c : cases) {
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex = 2;
+        ASSERT_EQ(WriteDeviceByte(*w.uiHIDData1, c.mouseLevel, DeviceAddrConfigBlock + 1), 0u);
+        EXPECT_TRUE(w.ApplySettings());
+        EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex, c.stored) << int(c.mouseLevel);
+    }
+}
+
+// Records how many reports the mouse had seen when the window went away.
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget* window, ConfigWindow& rig) : rig_(rig) { window->installEventFilter(this); }
+    std::optional<std::size_t> reportsAtHide;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !reportsAtHide) reportsAtHide = rig_.emu.reports().size();
+        return false;
+    }
+
+private:
+    ConfigWindow& rig_;
+};
+
+TEST(Apply, MendQuitAndCloseDuringApplyActAfterTheWriteIsClosed) {
+    struct Case {
+        const char* name;
+        std::function<void(TKorbanixCfgMain&)> during;
+    } cases[] = {
+        {"the monitor's quit message", [](TKorbanixCfgMain&) { platform::postMessage(CfgMainClassName, WM_QUITCONFIG); }},
+        {"the close button", [](TKorbanixCfgMain& w) { w.BtnClose->click(); }},
+        {"Cancel", [](TKorbanixCfgMain& w) { w.BSBTNCANCEL->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        rig.emu.clear();
+        HideWatch watch(&w, rig);
+        // In the pause before the first mode.
+        QTimer::singleShot(30, &w, [&] { c.during(w); });
+        EXPECT_TRUE(w.ApplySettings());
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_TRUE(watch.reportsAtHide.has_value());
+        EXPECT_EQ(*watch.reportsAtHide, rig.emu.reports().size());
+        EXPECT_EQ(rig.trace(), kGoldenSequence);
+    }
+}
+
+TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    rig.emu.clear();
+    QTimer::singleShot(30, &w, [&] {
+        EXPECT_FALSE(w.BSBTNAPPLY->isEnabled()) << "the running Apply's button is disabled";
+        w.RunDeviceSequence([&] { w.ApplySettings(); });
+    });
+    w.BSBTNAPPLYClick();
+    std::vector<std::string> twice = kGoldenSequence;
+    twice.insert(twice.end(), kGoldenSequence.begin(), kGoldenSequence.end());
+    EXPECT_EQ(rig.trace(), twice);
+    EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The program kxcfg as a process, over the emulated mouse, with a fake monitor window.
+
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
+
+#include "config/MainConfig_ids.h"
+#include "platform/ipc.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <vector>
+
+namespace {
+
+struct Program {
+    explicit Program(kxtest::TempEnv& env) {
+        env.setVar("QT_QPA_PLATFORM", "offscreen");
+        env.setVar("KX_POINTER_BACKEND", "recording");
+        for (std::uint32_t number : {WM_RELOADPROFILE, WM_LANGUAGECHANGED})
+            monitor.setHandler(number, [this, number](std::int64_t w, std::int64_t) -> std::int64_t {
+                messages.push_back({number, w});
+                return 0;
+            });
+        QObject::connect(&monitor, &platform::Endpoint::raiseRequested, [this] { ++raised; });
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    void start(const QStringList& arguments = {}) {
+        process.start(QStringLiteral(KX_PROGRAM_DIR "/kxcfg"), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    bool finished(int timeoutMs = 10000) {
+        return kxtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    }
+
+    // The event loop first: the monitor's endpoint needs it.
+    bool appReady = (kxtest::ensureCoreApplication(), true);
+    platform::Endpoint monitor{MonMainClassName};
+    struct Message {
+        std::uint32_t number;
+        std::int64_t wParam;
+    };
+    std::vector<Message> messages;
+    int raised = 0;
+    QProcess process;
+};
+
+TEST(Kxcfg, RunsOverTheMouseTellsTheMonitorAndEndsOnItsQuitMessage) {
+    kxtest::TempEnv env;
+    kxtest::Emulator emu(env);
+    Program kxcfg(env);
+    kxcfg.start({"--report-first-frame"});
+    ASSERT_TRUE(kxtest::waitUntil([&] { return kxcfg.raised == 1; }, 10000));
+    ASSERT_EQ(kxcfg.messages.size(), 1u);
+    EXPECT_EQ(kxcfg.messages[0].number, WM_LANGUAGECHANGED);
+    EXPECT_TRUE(platform::findWindow(CfgMainClassName));
+    ASSERT_TRUE(kxtest::waitUntil([&] { return kxcfg.process.canReadLine(); }, 5000));
+    EXPECT_TRUE(kxcfg.process.readLine().startsWith("first frame "));
+    EXPECT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
+    ASSERT_TRUE(kxcfg.finished());
+    EXPECT_EQ(kxcfg.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kxcfg.process.exitCode(), 0);
+}
+
+TEST(Kxcfg, ASecondStartEndsWithoutAWindowOrAMessage) {
+    kxtest::TempEnv env;
+    kxtest::Emulator emu(env);
+    Program kxcfg(env);
+    platform::SingleInstance running(CfgMainClassName);
+    ASSERT_TRUE(running.acquired());
+    kxcfg.start();
+    ASSERT_TRUE(kxcfg.finished());
+    EXPECT_EQ(kxcfg.process.exitCode(), 0);
+    kxtest::runEventsFor(100);
+    EXPECT_TRUE(kxcfg.messages.empty());
+    EXPECT_EQ(kxcfg.raised, 0);
+    EXPECT_FALSE(platform::findWindow(CfgMainClassName));
+    EXPECT_TRUE(emu.reports().empty());
+}
+
+} // namespace

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 # Only what this script runs, not every test and benchmark.
-cmake --build --preset default -j "$(nproc)" --target kxmouse-emu kxcfg
+cmake --build --preset default -j "$(nproc)" --target kxmouse-emu kxfilter-emu kxcfg
 bin=$(pwd)/build/default/bin
 if [ ! -x "$bin/kxcfg" ]; then
   echo "The configuration program is not built yet." >&2
@@ -42,6 +42,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
 "$bin/kxmouse-emu" serve --socket "$KX_MOUSE_EMULATOR" &
+# The filter driver's stand-in serves the default control device; its log shows each request.
+"$bin/kxfilter-emu" serve --device usbrvtk00001 --log "$runtime/kxfilter-emu.log" &
 for _ in $(seq 50); do [ -S "$KX_MOUSE_EMULATOR" ] && break; sleep 0.1; done
 status=0
 "$bin/kxcfg" "$@" || status=$?

@@ -1,9 +1,10 @@
 #pragma once
 // The shared unit of the device layer and the profile model: records, text helpers, function
-// codes, key presets, DPI steps, config.ini options and the device command layer. Include this
-// header to get all of it.
+// codes, key presets, DPI steps, config.ini options, the device command layer and the filter
+// driver's DPI table. Include this header to get all of it.
 
 #include "device/pubunit_tellmark_commands.h"
+#include "device/pubunit_tellmark_cpiunit.h"
 #include "device/pubunit_tellmark_dpi.h"
 #include "device/pubunit_tellmark_encoders.h"
 #include "device/pubunit_tellmark_functions.h"

@@ -4,7 +4,8 @@
 // memory at the end.
 //
 // Targets: no wake-ups from the readers and timers (threads_wakeups_per_s 0; the main thread's
-// event loop counts separately), CPU <= 0.05 %, resident memory <= 25 MB.
+// event loop counts separately), CPU <= 0.05 %, resident memory <= 25 MB (figures from the
+// release preset).
 
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
@@ -55,11 +56,12 @@ long cpuTicksOf(qint64 pid) {
     return f.value(11).toLong() + f.value(12).toLong(); // utime, stime
 }
 
-double residentMbOf(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+// One "Name:  N kB" line of a /proc file, in MB.
+double megabytesIn(const QString& file, const QByteArray& name) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(name + ':')) return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -95,7 +97,11 @@ void BM_KxmonIdleWithTheMouse(benchmark::State& state) {
     state.counters["threads_wakeups_per_s"] = threadWakeups; // target: 0
     state.counters["main_wakeups_per_s"] = mainWakeups;
     state.counters["cpu_percent"] = cpuPercent;          // target: <= 0.05
-    state.counters["resident_mb"] = residentMbOf(pid);   // target: <= 25
+    state.counters["resident_mb"] = megabytesIn(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS"); // target: <= 25
+    // Most of the resident pages are the Qt libraries' own, shared with every other Qt program:
+    // the proportional share and the private memory say what the monitor itself costs.
+    state.counters["proportional_mb"] = megabytesIn(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss");
+    state.counters["private_anon_mb"] = megabytesIn(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss_Anon");
     kxmon.terminate();
     kxmon.waitForFinished(5000);
 }

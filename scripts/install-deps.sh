@@ -12,6 +12,7 @@ packages=(
   qt6-svg-dev
   fonts-noto-cjk fonts-dejavu-core
   xdg-utils
+  libglib2.0-dev gsettings-desktop-schemas
 )
 
 missing=()

@@ -95,6 +95,36 @@ bool shellOpen(const QString& target) {
     return QProcess::startDetached(program, {target});
 }
 
+namespace {
+ProgramStarter& programStarter() {
+    static ProgramStarter starter;
+    return starter;
+}
+} // namespace
+
+bool startProgram(const ProgramLaunch& launch) {
+    if (const ProgramStarter& starter = programStarter()) return starter(launch);
+    // Only a program named by its absolute path: no search path decides what runs.
+    const QFileInfo program(launch.program);
+    if (!QDir::isAbsolutePath(launch.program) || !program.isFile() || !program.isExecutable()) return false;
+    if (!launch.workingFolder.isEmpty() && !QFileInfo(launch.workingFolder).isDir()) return false;
+    // Qt's detached start runs the program in a session of its own under a second fork, waits
+    // for the intermediate process at once and hands the program to the system's reaper, so it
+    // outlives this process and leaves no zombie. Arguments go to exec as a vector.
+    QProcess process;
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    if (!launch.workingFolder.isEmpty()) process.setWorkingDirectory(launch.workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+ProgramStarter setProgramStarter(ProgramStarter starter) {
+    ProgramStarter previous = std::move(programStarter());
+    programStarter() = std::move(starter);
+    return previous;
+}
+
 ShellOpener setShellOpener(ShellOpener opener) {
     ShellOpener previous = std::move(shellOpener());
     shellOpener() = std::move(opener);

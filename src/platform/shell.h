@@ -2,6 +2,7 @@
 // What the desktop shell tells a program about the user's folders.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,5 +26,26 @@ bool shellOpen(const QString& target);
 // returns the previous replacement. An empty function restores the desktop's handler.
 using ShellOpener = std::function<bool(const QString& target)>;
 ShellOpener setShellOpener(ShellOpener opener);
+
+// Starts a program: an absolute path to an executable file, its arguments as a vector (never
+// through a shell) and the folder it starts in (empty: this process's). The program runs
+// detached, in a session of its own, and outlives this process; it is reaped when it ends so
+// no zombie stays. False when the path is not absolute, the file is not executable, the
+// folder does not exist or the start failed.
+struct ProgramLaunch {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+};
+bool startProgram(const ProgramLaunch& launch);
+inline bool startProgram(const QString& program, const QStringList& arguments = {},
+                         const QString& workingFolder = {}) {
+    return startProgram(ProgramLaunch{program, arguments, workingFolder});
+}
+
+// Replaces what startProgram does (tests record the launches instead of starting programs);
+// returns the previous replacement. An empty function restores the real start.
+using ProgramStarter = std::function<bool(const ProgramLaunch& launch)>;
+ProgramStarter setProgramStarter(ProgramStarter starter);
 
 } // namespace platform

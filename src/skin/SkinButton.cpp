@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace skin {
 
@@ -22,6 +23,20 @@ BitmapStateButton::BitmapStateButton(const QString& caption, QWidget* parent) : 
 void BitmapStateButton::setCaption(const QString& caption) {
     caption_ = caption;
     applyLook();
+}
+
+void BitmapStateButton::setStaysPressed(bool stays) {
+    if (!stays) setPressed(false);
+    setCheckable(stays);
+    update();
+}
+
+void BitmapStateButton::setPressed(bool pressed) {
+    if (!isCheckable()) return;
+    // The state changes from code silently; only a user's click is an event.
+    const QSignalBlocker quiet(this);
+    setChecked(pressed);
+    update();
 }
 
 void BitmapStateButton::applyLook() {

@@ -1,7 +1,9 @@
 #pragma once
 // A skinned button drawn from the state pictures of its style (normal, hot, pressed,
 // disabled), with a translated caption. A button with a modal result closes its dialog with
-// that result when clicked.
+// that result when clicked. A button that stays pressed (a toggle) keeps its pressed state
+// between clicks: setting that state from code raises no event; a user's click toggles it
+// first and then emits clicked(). A disabled button is deaf to the user.
 
 #include "skin/SkinText.h"
 
@@ -27,6 +29,14 @@ public:
     // 0: none. Otherwise a click closes the dialog the button sits in with this result.
     int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }
+
+    // A button that stays pressed toggles its pressed state on each click (off by default).
+    bool staysPressed() const { return isCheckable(); }
+    void setStaysPressed(bool stays);
+    // The pressed state of a button that stays pressed. Setting it from code raises no event
+    // (neither clicked() nor toggled()); it is ignored for a button that does not stay pressed.
+    bool isPressed() const { return isChecked(); }
+    void setPressed(bool pressed);
 
     // The state the button draws now.
     ButtonState visualState() const;

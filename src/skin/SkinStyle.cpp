@@ -41,6 +41,27 @@ Style makeButton(const char* name, const char* art, int size, bool bold) {
     return s;
 }
 
+Style makeControl(const char* name, int size, bool bold, Qt::Alignment align) {
+    Style s;
+    s.name = name;
+    s.fontPixelSize = size;
+    s.bold = bold;
+    s.textColor = QColor(0xe4, 0xe4, 0xea);
+    s.hotTextColor = QColor(0xff, 0xff, 0xff);
+    s.alignment = align;
+    s.cursor = Qt::PointingHandCursor;
+    return s;
+}
+
+// A box the user types into or reads from: text cursor, not a hand.
+Style makeBox(const char* name, int size, bool bold) {
+    Style s = makeControl(name, size, bold, Qt::AlignCenter);
+    s.textColor = QColor(0xf4, 0xf4, 0xf6);
+    s.backgroundColor = QColor(0x0e, 0x0e, 0x12);
+    s.cursor = Qt::IBeamCursor;
+    return s;
+}
+
 struct Registry {
     std::mutex mutex;
     // Key: the lower-case name. Nodes never move, so references handed out stay valid.
@@ -61,6 +82,17 @@ struct Registry {
                  makeButton("bitmapstatebuttonstyle", "button_main", 13, false),
                  makeButton("mainbuttonstyle2", "button_main", 13, false),
                  makeButton("MyButtonopen", "button_open", 10, true),
+                 makeButton("MyDPIBtn", "button_dpi", 12, true),
+                 makeButton("MyDPIBtnA", "button_dpia", 12, true),
+                 makeControl("checkboxstyle", 12, false, left),
+                 makeControl("radiobuttonstyle", 12, false, left),
+                 makeControl("trackbarstyle", 12, false, left),
+                 makeControl("comboboxstyle", 12, false, left),
+                 makeControl("popupboxstyle", 12, false, left),
+                 makeControl("tabcontrolstyle", 13, true, Qt::AlignCenter),
+                 makeBox("numberboxstyle", 12, false),
+                 makeBox("textboxstyle", 12, false),
+                 makeBox("KEYINPUTBOX", 14, false),
              })
             styles[s.name.toLower()] = std::make_unique<Style>(s);
     }

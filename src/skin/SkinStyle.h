@@ -41,6 +41,13 @@ struct Style {
     QString pressedArt;
     QString disabledArt;
 
+    // Boxes, tracks and marks of check boxes, radio buttons, number boxes, track bars, combo
+    // boxes, tab controls and text boxes: the inside, the outline, and the colour of what is
+    // checked, filled, selected or glowing.
+    QColor backgroundColor{0x16, 0x16, 0x1b};
+    QColor frameColor{0x4a, 0x4a, 0x55};
+    QColor accentColor{0xe8, 0x3a, 0x3f};
+
     Qt::CursorShape cursor = Qt::ArrowCursor;
 };
 

@@ -1,9 +1,15 @@
 #include "platform/shell.h"
 #include "support/TempEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,3 +63,83 @@ TEST(Shell, OpenHandsOneTargetToTheOpener) {
     platform::setShellOpener(previous);
     EXPECT_EQ(opened, QStringList({"/opt/kx/manual.pdf"}));
 }
+
+namespace {
+
+// A program that writes where it runs, its arguments one a line, its session and its parent
+// into the file named by its first argument, and ends.
+QString writeReporter(const kxtest::TempEnv& env) {
+    const QString path = env.path("bin/reporter");
+    kxtest::writeFile(path, "#!/bin/sh\n"
+                            "out=\"$1\"; shift\n"
+                            "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                            "  cut -d' ' -f6 /proc/$$/stat; } > \"$out.part\"\n"
+                            "mv \"$out.part\" \"$out\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST(ShellStartProgram, RunsDetachedWithItsArgumentsAsGivenInItsFolderAndLeavesNoZombie) {
+    kxtest::TempEnv env;
+    const QString program = writeReporter(env);
+    const QString out = env.path("report.txt");
+    const QString folder = env.path("work");
+    QDir().mkpath(folder);
+    // Texts a shell would act on reach the program unchanged.
+    const QStringList arguments = {"two words", "$(touch " + env.path("pwned") + ")", "a;b", "*", ""};
+    ASSERT_TRUE(platform::startProgram(program, QStringList{out} + arguments, folder));
+    ASSERT_TRUE(kxtest::waitUntil([&] { return QFile::exists(out); }));
+    QFile report(out);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(report.readAll()).split('\n');
+    lines.removeLast(); // after the last newline
+    ASSERT_EQ(lines.size(), arguments.size() + 2);
+    EXPECT_EQ(lines.front(), folder);
+    EXPECT_EQ(lines.mid(1, arguments.size()), arguments);
+    EXPECT_NE(lines.back().toLongLong(), qlonglong(::getsid(0))) << "in a session of its own";
+    EXPECT_FALSE(QFile::exists(env.path("pwned")));
+    // The program ended and nothing of it stays our child to reap.
+    ASSERT_TRUE(kxtest::waitUntil([] {
+        int status;
+        return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+    }));
+}
+
+TEST(ShellStartProgram, RefusesWhatItCannotStartSafely) {
+    kxtest::TempEnv env;
+    const QString program = writeReporter(env);
+    const QString plain = env.path("bin/not-executable");
+    kxtest::writeFile(plain, "#!/bin/sh\n");
+    const struct {
+        const char* name;
+        QString program;
+        QString folder;
+    } cases[] = {
+        {"a relative path", "bin/reporter", {}},
+        {"a bare name for the search path", "sh", {}},
+        {"a file that is not executable", plain, {}},
+        {"a missing file", env.path("bin/missing"), {}},
+        {"a folder", env.path("bin"), {}},
+        {"a missing working folder", program, env.path("nowhere")},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(platform::startProgram(c.program, {env.path("out")}, c.folder)) << c.name;
+    kxtest::runEventsFor(100);
+    EXPECT_FALSE(QFile::exists(env.path("out")));
+}
+
+TEST(ShellStartProgram, ATestCanRecordTheLaunches) {
+    std::vector<platform::ProgramLaunch> launches;
+    const platform::ProgramStarter previous = platform::setProgramStarter([&](const platform::ProgramLaunch& launch) {
+        launches.push_back(launch);
+        return true;
+    });
+    EXPECT_TRUE(platform::startProgram("/opt/kx/kxmon", {"-x"}, "/opt/kx"));
+    platform::setProgramStarter(previous);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].program, "/opt/kx/kxmon");
+    EXPECT_EQ(launches[0].arguments, QStringList{"-x"});
+    EXPECT_EQ(launches[0].workingFolder, "/opt/kx");
+}
+
+} // namespace

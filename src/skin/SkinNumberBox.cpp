@@ -1,0 +1,109 @@
+#include "skin/SkinNumberBox.h"
+
+#include "skin/SkinEffects.h"
+#include "skin/SkinStyle.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace skin {
+
+NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent), TextControl(this, kDefaultStyle) {
+    // Digits with an optional sign; whether the number is in range is settled on commit.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), this));
+    setFrame(false);
+    connect(this, &QLineEdit::returnPressed, this, &NumberBox::commitTyped);
+    applyLook();
+    showValue();
+}
+
+void NumberBox::setValue(int value) {
+    value_ = std::clamp(value, min_, max_);
+    showValue();
+}
+
+void NumberBox::setRange(int min, int max) {
+    min_ = min;
+    max_ = std::max(min, max);
+    setValue(value_);
+}
+
+void NumberBox::setStep(int step) {
+    step_ = std::max(1, step);
+}
+
+void NumberBox::setGlow(bool on) {
+    glowing_ = on;
+    // The halo is a sibling drawn by the parent; a box without one glows once it is placed.
+    if (!glow_ && on && parentWidget()) glow_ = GlowEffect::glow(this, skinStyle().accentColor);
+    if (glow_) glow_->setActive(on);
+}
+
+void NumberBox::applyLook() {
+    const Style& look = skinStyle();
+    setFont(currentFont());
+    setAlignment(look.alignment);
+    setToolTip(shown(hint()));
+    setCursor(look.cursor);
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                 "selection-background-color: %4; }"
+                                 "QLineEdit:disabled { color: %5; }")
+                      .arg(look.backgroundColor.name(QColor::HexArgb), look.textColor.name(QColor::HexArgb),
+                           look.frameColor.name(QColor::HexArgb), look.accentColor.name(QColor::HexArgb),
+                           look.disabledTextColor.name(QColor::HexArgb)));
+}
+
+void NumberBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up: stepBy(1); return;
+    case Qt::Key_Down: stepBy(-1); return;
+    default: QLineEdit::keyPressEvent(event);
+    }
+}
+
+void NumberBox::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return QLineEdit::wheelEvent(event);
+    // One step per notch; a high-resolution wheel's smaller deltas still move by one step.
+    stepBy(delta > 0 ? std::max(1, delta / 120) : std::min(-1, delta / 120));
+    event->accept();
+}
+
+void NumberBox::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    emit clicked();
+}
+
+void NumberBox::focusOutEvent(QFocusEvent* event) {
+    commitTyped();
+    QLineEdit::focusOutEvent(event);
+}
+
+void NumberBox::commitTyped() {
+    bool ok = false;
+    const qlonglong typed = text().toLongLong(&ok);
+    if (!ok) return showValue(); // nothing usable typed: the box shows its value again
+    userSet(int(std::clamp<qlonglong>(typed, min_, max_)));
+}
+
+void NumberBox::stepBy(int steps) {
+    const qlonglong next = qlonglong(value_) + qlonglong(steps) * step_;
+    userSet(int(std::clamp<qlonglong>(next, min_, max_)));
+}
+
+void NumberBox::userSet(int value) {
+    const bool differs = value != value_;
+    value_ = value;
+    showValue();
+    if (differs) emit changed();
+}
+
+void NumberBox::showValue() {
+    const QString shownText = QString::number(value_);
+    if (text() != shownText) setText(shownText);
+}
+
+} // namespace skin

@@ -161,7 +161,11 @@ ListRow* ListBox::row(int index) const {
 }
 
 void ListBox::clear() {
-    for (ListRow* row : rows_) delete row;
+    // A row may be emptied from inside an event of its own spin box: it goes once that is over.
+    for (ListRow* row : rows_) {
+        row->hide();
+        row->deleteLater();
+    }
     rows_.clear();
     tops_.clear();
     contentHeight_ = 0;

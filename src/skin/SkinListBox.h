@@ -98,7 +98,8 @@ public:
     ListRow* addRow(const QString& templateName, const QString& text);
     int count() const { return static_cast<int>(rows_.size()); }
     ListRow* row(int index) const;
-    // Removes every row; the selection is gone (no event) and the list scrolls back to the top.
+    // Removes every row (freed once the current event is over); the selection is gone (no event)
+    // and the list scrolls back to the top.
     void clear();
 
     int selectedIndex() const { return selected_; }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ TEST_F(CreateMacroDialog, FolderWithAndWithoutTrailingBackslashGiveOnePath) {
     EXPECT_EQ(QDir(env.path("profile")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Macro"});
 }
 
-TEST_F(CreateMacroDialog, MissingFolderIsCreatedMissingParentShowsWhyAndHandsBackNoName) {
+TEST_F(CreateMacroDialog, MendedMissingFolderIsCreatedMissingParentShowsWhyAndHandsBackNoName) {
     QDir().mkpath(env.path("profile"));
     ASSERT_EQ(run(folder, [](TFrmCreat& d) {
                   type(d, "Jump");
@@ -115,7 +116,7 @@ TEST_F(CreateMacroDialog, MissingFolderIsCreatedMissingParentShowsWhyAndHandsBac
     EXPECT_FALSE(QFileInfo::exists(env.path("gone")));
 }
 
-TEST_F(CreateMacroDialog, NamesThatCannotBeFileNamesAreRefusedWithTheReasonAndWriteNothing) {
+TEST_F(CreateMacroDialog, MendedNamesThatCannotBeFileNamesAreRefusedWithTheReasonAndWriteNothing) {
     QDir().mkpath(folder);
     for (const QString& bad : {QString(), QStringLiteral("../x"), QStringLiteral("a/b")}) {
         messages.clear();
@@ -163,13 +164,16 @@ TEST_F(CreateMacroDialog, EnterReleasedInTheBoxConfirmsCancelHandsBackNothing) {
     EXPECT_FALSE(QFileInfo::exists(folder + "/Never.macro"));
 }
 
-TEST_F(CreateMacroDialog, ActivationBringsTheDialogForwardAndFocusesTheNameBox) {
+TEST_F(CreateMacroDialog, MendedActivationFocusesTheNameBoxWithoutMovingThePointer) {
+    QCursor::setPos(3, 4);
     TFrmCreat d;
+    d.move(300, 200);
     d.show();
     d.activateWindow();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ForceForegroundWindow(&d));
     EXPECT_TRUE(d.TextboxMacroName->hasFocus());
+    EXPECT_EQ(QCursor::pos(), QPoint(3, 4)) << "no pointer move, no synthetic click";
 
     d.showMinimized();
     QCoreApplication::processEvents();

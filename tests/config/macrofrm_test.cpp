@@ -236,6 +236,19 @@ TEST_F(MacroManagerTest, CloseButtonLeavesWithoutAskingCancelAsks) {
     EXPECT_FALSE(QDir(folder).exists());
 }
 
+TEST_F(MacroManagerTest, MinimiseMinimisesTheMainWindowAndLeavesTheManagerOpen) {
+    skin::FramelessWindow main(200, 100);
+    main.show();
+    skin::setMainWindow(&main);
+    setList({recorded("Rec")});
+    run([&](TFrmMacro& w) {
+        kxtest::click(w.BtnMin);
+        EXPECT_TRUE(main.isMinimized());
+        EXPECT_EQ(w.result(), 0);
+    });
+    skin::setMainWindow(nullptr);
+}
+
 TEST_F(MacroManagerTest, ScrollArrowsMoveTheMacroListByOneRow) {
     std::vector<TMACROKEYINFO> macros;
     for (int i = 0; i < 20; ++i) macros.push_back(macroNamed(QStringLiteral("Macro %1").arg(i)));

@@ -175,7 +175,7 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
         EXPECT_TRUE(w.BtnMacroStart->isEnabled());
         EXPECT_FALSE(w.BtnMacroStop->isEnabled());
         EXPECT_FALSE(w.BtnMacroStart->isPressed());
-        EXPECT_FALSE(feed.connected("keyboard", 200)) << "Stop removes the hook";
+        EXPECT_TRUE(feed.hungUp("keyboard")) << "Stop removes the hook";
     });
 }
 

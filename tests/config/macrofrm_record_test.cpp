@@ -179,6 +179,22 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
     });
 }
 
+TEST_F(MacroManagerTest, KeysTypedIntoTheManagerAreRecorded) {
+    setList({macroNamed("Typed")}); // recorded without delays: the option is up
+    TMACROKEYINFO stored{};
+    run([&](TFrmMacro& w) {
+        startRecording(w);
+        kxtest::tapKey(w, Qt::Key_Q);
+        kxtest::tapKey(w, Qt::Key_Down);
+        EXPECT_EQ(rowTexts(w.ListBoxMacroKey),
+                  QStringList({"ListItemKeyDown:Q", "ListItemKeyUp:Q", "ListItemKeyDown:DOWN ARROW",
+                               "ListItemKeyUp:DOWN ARROW"}));
+        kxtest::click(w.BtnMacroStop);
+        stored = selectedMacro(w);
+    });
+    EXPECT_EQ(actionsOf(stored), (std::vector<std::string>{"+81", "-81", "+40e", "-40e"}));
+}
+
 TEST_F(MacroManagerTest, StartWithoutAMacroOnlyPutsTheButtonBackUp) {
     setList({});
     run([&](TFrmMacro& w) {

@@ -331,6 +331,8 @@ private:
     void ConnectTabHandlers(); // MainConfig_refresh.cpp
     void OpenEndpoint();
     void ApplyCustomCursors();
+    // The language component takes the language that CurrentLanguage names.
+    void FollowCurrentLanguage();
     // Whether the mouse's vendor collection is present.
     bool MouseIsConnected();
     // Ends the program: closes the window without any question.

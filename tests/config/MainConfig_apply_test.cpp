@@ -324,16 +324,15 @@ TEST(Apply, BusyIndicatorTurnsOverTheMouseWhileApplyRuns) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     w.show();
-    bool visibleDuring = false;
-    int framesDuring = 0;
-    QTimer::singleShot(200, &w, [&] {
-        visibleDuring = w.APPLYAniIndicator->isVisible();
-        framesDuring = w.APPLYAniIndicator->frame();
-        kxtest::saveScreenshot(kxtest::renderWindow(w), "kxcfg_apply");
+    int framesPainted = 0;
+    QObject::connect(w.APPLYAniIndicator, &skin::BusyIndicator::framePainted, &w, [&] {
+        // Out of the paint, in the next pump.
+        if (++framesPainted == 3)
+            QTimer::singleShot(0, &w, [&] { kxtest::saveScreenshot(kxtest::renderWindow(w), "kxcfg_apply"); });
     });
     EXPECT_TRUE(w.ApplySettings());
-    EXPECT_TRUE(visibleDuring);
-    EXPECT_GT(framesDuring, 0);
+    // The pauses keep the window painting: the indicator turned through several frames.
+    EXPECT_GE(framesPainted, 3);
     EXPECT_TRUE(w.ImageMouse->geometry().contains(w.APPLYAniIndicator->geometry()));
     EXPECT_FALSE(w.APPLYAniIndicator->isVisible());
 }

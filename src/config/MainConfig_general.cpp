@@ -105,7 +105,10 @@ void TKorbanixCfgMain::DOCpiAdvanceItemChangeEvent(QObject* Sender) {
 
 void TKorbanixCfgMain::SetDPIButtonStyle(skin::BitmapStateButton* Button, bool Enabled) {
     const QString& style = Enabled ? kStyleLevelEnabled : kStyleLevelDisabled;
-    if (Button->styleLookup() != style) Button->setStyleLookup(style);
+    if (Button->styleLookup() == style) return;
+    Button->setStyleLookup(style);
+    // A new look brings the style's cursor; the window's own hand stays.
+    if (FHandCursor) Button->setCursor(*FHandCursor);
 }
 
 void TKorbanixCfgMain::ShowCPISettings() {

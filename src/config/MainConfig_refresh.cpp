@@ -69,8 +69,11 @@ void RegisterModeStyles() {
     skin::registerStyle(other);
 }
 
-void SetStyleIfOther(skin::BitmapStateButton* Button, const QString& Style) {
-    if (Button->styleLookup() != Style) Button->setStyleLookup(Style);
+// A new look brings the style's cursor; the window's own hand (when loaded) stays.
+void SetStyleIfOther(skin::BitmapStateButton* Button, const QString& Style, const std::optional<QCursor>& Hand) {
+    if (Button->styleLookup() == Style) return;
+    Button->setStyleLookup(Style);
+    if (Hand) Button->setCursor(*Hand);
 }
 
 // The menu code a button record shows: its own, or that of its function's row.
@@ -116,8 +119,8 @@ void TKorbanixCfgMain::uiCommandSetting1Commands2Execute(TuiGetSet, void*, quint
 void TKorbanixCfgMain::uiCommandSetting1Commands3Execute(TuiGetSet, void*, quint32) {
     if (DM->FProfileGroupIndex == 0 || DM->FProfileGroupIndex == 1) {
         const bool first = DM->FProfileGroupIndex == 0;
-        SetStyleIfOther(BSBTNMODE1, first ? kStyleModeActive : kStyleModeInactive);
-        SetStyleIfOther(BSBTNMODE2, first ? kStyleModeInactive : kStyleModeActive);
+        SetStyleIfOther(BSBTNMODE1, first ? kStyleModeActive : kStyleModeInactive, FHandCursor);
+        SetStyleIfOther(BSBTNMODE2, first ? kStyleModeInactive : kStyleModeActive, FHandCursor);
     }
     // Pressing from code clicks nothing.
     const std::array profiles{BtnProfile1, BtnProfile2, BtnProfile3, BtnProfile4, BtnProfile5};

@@ -125,6 +125,8 @@ TEST(MainWindowTabs, DpiTogglesSwitchLevelsButNeverTheLastOne) {
     EXPECT_TRUE(w.DPI1->isPressed()) << "a switched-off level's toggle shows it";
     EXPECT_EQ(w.DPI1->styleLookup(), "MyDPIBtn");
     EXPECT_EQ(w.DPI3->styleLookup(), "MyDPIBtnA");
+    ASSERT_TRUE(w.HandCursor());
+    EXPECT_EQ(w.DPI1->cursor().shape(), Qt::BitmapCursor) << "a new look keeps the window's hand";
     EXPECT_FALSE(w.X1->isEnabled());
     kxtest::click(w.DPI3);
     EXPECT_EQ(config().CPIState[2].Enabled, 1);

@@ -91,6 +91,8 @@ void TKorbanixCfgMain::ConnectHandlers() {
     // The key handler must run before the combo acts on the key: a direct connection.
     connect(PopBoxLanguage, &skin::ComboBox::keyDown, this,
             [this](skin::KeyPress* press) { PopBoxLanguageKeyDown(press); }, Qt::DirectConnection);
+    CreateCommands();
+    ConnectTabHandlers();
 }
 
 void TKorbanixCfgMain::OpenEndpoint() {
@@ -151,8 +153,6 @@ QString TKorbanixCfgMain::FMacroPath() const {
     return ReadFixedText(CurrentStorageEntry().MacroPath);
 }
 
-void TKorbanixCfgMain::RefreshAllControls() {}
-void TKorbanixCfgMain::ShowAllButtonFunctions() {}
 void TKorbanixCfgMain::RebuildMacroMenu() {}
 
 // ----- Language --------------------------------------------------------------------------------

@@ -9,12 +9,17 @@
 //   MainConfig_controls.cpp  the control table: every control's name, place, text and style
 //   MainConfig_apply.cpp     Apply: storing, the desktop's pointer settings, the device writes
 //   MainConfig_entry.cpp     the program entry
+//   MainConfig_general.cpp   tab "General": the DPI levels, their check boxes
+//   MainConfig_light.cpp     tab "Light" and the report rate: breathing, colours, the preview
+//   MainConfig_advanced.cpp  tab "Advanced": double-click time, pointer, wheel, the test picture
+//   MainConfig_refresh.cpp   the named commands of the full refresh, the tabs' handler wiring
 //
 // Every conversation with the mouse runs through RunDeviceSequence, so sequences never nest.
 // The window never talks to the monitor except through the messages of MainConfig_ids.h.
 
 #include "config/DeviceSequence.h"
 #include "config/MainConfig_ids.h"
+#include "config/uiCommandSetting.h"
 #include "device/pubunit_tellmark_records.h"
 #include "skin/SkinMainWindow.h"
 
@@ -27,6 +32,7 @@
 #include <functional>
 #include <optional>
 
+class QSequentialAnimationGroup;
 class QTimer;
 class TuiHIDData;
 class TuiHIDEvent;
@@ -256,13 +262,54 @@ public:
     void PauseFor(int Ms);
 
     // ----- Seams of later work -----------------------------------------------------------------
-    // The full refresh of every control from DM; empty until the named-command refresh exists.
+    // The full refresh of every control from DM at start-up (uiCommandSetting1 with the
+    // all-profile record; MainConfig_refresh.cpp).
     void RefreshAllControls();
-    // The function captions of the nine buttons and the macro submenu; empty until the button
-    // functions exist.
+    // The macro submenu and the function caption of every button (MainConfig_refresh.cpp).
     void ShowAllButtonFunctions();
     // The macro submenu of the function menus; empty until the macro menu exists.
     void RebuildMacroMenu();
+
+    // ----- Tabs and the full refresh (MainConfig_general/_light/_advanced/_refresh.cpp) ---------
+    // The named commands; SetData with a record of DM is the full refresh of the window.
+    TuiCommandSetting* uiCommandSetting1 = nullptr;
+
+    // Change handlers return at once while FInitlizing is set; X1Click and
+    // DODPIStateValueChangedEvent do not look at it.
+    void DOCpiValueChangeEvent(QObject* Sender);
+    void X1Click(QObject* Sender);
+    void DODPIStateValueChangedEvent(QObject* Sender);
+    void DOCpiAdvanceItemChangeEvent(QObject* Sender);
+    void DoReportRateAndLightChangeEvent(QObject* Sender);
+    void DOLightColorSelectionEvent(QObject* Sender);
+    void DOSpeedValueChangedEvent(QObject* Sender);
+    void imageTestDblClick(QObject* Sender);
+    // Shows the current profile's light on the mouse at once (one device sequence).
+    void PreviewLed();
+
+    void ShowCPISettings();
+    void SetDPIButtonStyle(skin::BitmapStateButton* Button, bool Enabled);
+    void HighlightCPILevel(int Level);
+    void ShowMouseParams();
+    void ShowReportRateAndLight();
+    void uiCommandSetting1Commands0Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands1Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands2Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands3Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands4Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+
+    // Seams of the button functions: until the function menus exist a button keeps the menu
+    // code it shows as its "MenuCode" property. Index: 0..9 of FConfigButtonSet, 0..1 of
+    // FWheelConfigButtonSet; others are ignored.
+    void ShowButtonFunction(int Index, int Code);
+    void ShowWheelFunction(int Index, int Code);
+    // The menu code of a row of FunctionCodeTable; -1 for a row it lacks.
+    static int FunctionIndexToCode(int FuncIndex);
+
+    // Device time of the last light preview, in nanoseconds.
+    qint64 LastPreviewDeviceNs() const { return FPreviewDeviceNs; }
+    // The test picture's turn (running after a double click).
+    QSequentialAnimationGroup* TestAnimation() const { return FTestAnimation; }
 
     // The custom cursors (none when their picture could not be loaded).
     std::optional<QCursor> HandCursor() const { return FHandCursor; }
@@ -280,6 +327,8 @@ private:
     void CreateControls();
     void BuildControlTables();
     void ConnectHandlers();
+    void CreateCommands();     // MainConfig_refresh.cpp
+    void ConnectTabHandlers(); // MainConfig_refresh.cpp
     void OpenEndpoint();
     void ApplyCustomCursors();
     // The language component takes the language that CurrentLanguage names.
@@ -297,6 +346,8 @@ private:
     std::optional<QCursor> FArrowCursor;
     bool FTerminated = false;
     bool FFirstFrame = false;
+    qint64 FPreviewDeviceNs = 0;
+    QSequentialAnimationGroup* FTestAnimation = nullptr;
 };
 
 // The program kxcfg: one copy per user; the data module, then the window, then the event loop.

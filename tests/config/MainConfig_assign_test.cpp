@@ -23,11 +23,13 @@
 #include "skin/SkinComboBox.h"
 #include "skin/SkinLabel.h"
 #include "skin/SkinListBox.h"
+#include "skin/PopupHost.h"
 #include "skin/SkinWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 
 #include <cstring>
 #include <functional>
@@ -541,8 +543,20 @@ TEST(FunctionCaptions, ScreenshotsWithTheBasicSubMenuOpen) {
         TuiMenuItemsEx& basic = Boxes::find(b.w.uiMenuEx1->Items, 8)->SubItems;
         basic.Popup(b.w.uiMenuEx1->Items.MenuBox()->ItemByIndex(7), vgPlacementRight);
         ASSERT_TRUE(basic.IsOpen());
-        const QImage image = kxtest::renderWindow(b.w);
-        EXPECT_FALSE(image.isNull());
+        // The window with both popups drawn where they stand on the screen.
+        const std::vector<skin::PopupHost*> popups{b.w.uiMenuEx1->Items.PopupWindow(), basic.PopupWindow()};
+        QRect area = b.w.geometry();
+        for (skin::PopupHost* popup : popups) area |= popup->geometry();
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.drawImage(b.w.geometry().topLeft() - area.topLeft(), kxtest::renderWindow(b.w));
+        for (skin::PopupHost* popup : popups)
+            painter.drawImage(popup->geometry().topLeft() - area.topLeft(), kxtest::renderWindow(*popup));
+        painter.end();
+        EXPECT_TRUE(b.w.geometry().intersects(basic.PopupWindow()->geometry()) ||
+                    basic.PopupWindow()->geometry().left() >= b.w.uiMenuEx1->Items.PopupWindow()->geometry().left())
+            << "the sub-menu cascades from the menu";
         kxtest::saveScreenshot(image, QStringLiteral("kxcfg_assign_%1_basic_menu").arg(language));
         b.w.uiMenuEx1->Items.CloseAll();
     }

@@ -1,6 +1,6 @@
 // The macro manager: showing the actions of a full macro (127 actions, every delay row
-// shown) when it is selected, rows built and the list drawn (target: within one 16 ms frame), and turning a recording of 500
-// steps into a macro.
+// shown) when it is selected, rows built and the list drawn (target: within one 16 ms frame), and turning a
+// recording of 500 steps into a macro.
 
 #include "config/macrofrm.h"
 #include "config/macrofrm_convert.h"
@@ -77,7 +77,8 @@ void BM_Convert500StepRecording(benchmark::State& state) {
     }
     const TMACROKEYINFO base{};
     TMacroRecordOptions options;
-    for (auto _ : state) benchmark::DoNotOptimize(ConvertMacroRecording(recorded, options, base));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConvertMacroRecording(recorded, options, base));
 }
 BENCHMARK(BM_Convert500StepRecording)->Unit(benchmark::kMicrosecond);
 

@@ -63,7 +63,8 @@ TFrmMacro::TFrmMacro(QWidget* parent) : skin::FramelessWindow(765, 665, parent) 
     uiHook1 = new TuiHook(this);
     uiHook1->setObjectName(QStringLiteral("uiHook1"));
     uiHook1->OnRecordKeyboardMacroKeyEx = [this](int, int, int AState, int, double, std::uint32_t TotalTime,
-                                                 const QString& MacroKeyString, const QString&, const TMacroKeyList&) {
+                                                 const QString& MacroKeyString, const QString&,
+                                                 const TMacroKeyList&) {
         uiHook1RecordKeyboardMacroKeyEx(AState, TotalTime, MacroKeyString);
     };
     uiHook1->OnStopRecordKeyboardMacroKey = [this](const TMacroKeyList& list) {
@@ -104,13 +105,15 @@ void TFrmMacro::RefreshMacroList() {
         ListBoxMacroList->setSelectedIndex(FMacroClass.MacroListIndex());
     }
     if (ListBoxMacroList->selectedIndex() >= 0) ListBoxMacroListChange();
-    for (int i = 0; i < ListBoxMacroList->count(); ++i) UpdateErrorImage(i);
+    for (int i = 0; i < ListBoxMacroList->count(); ++i)
+        UpdateErrorImage(i);
 }
 
 void TFrmMacro::UpdateErrorImage(int ARow) {
     skin::ListRow* row = ListBoxMacroList->row(ARow);
     TMACROKEYINFO macro{};
-    if (row && FMacroClass.GetMacroKeyInfoAt(ARow, macro)) row->setPictureVisible(kErrorIcon, macro.HaveErrors >= 1);
+    if (row && FMacroClass.GetMacroKeyInfoAt(ARow, macro))
+        row->setPictureVisible(kErrorIcon, macro.HaveErrors >= 1);
 }
 
 void TFrmMacro::ListBoxMacroListChange() {
@@ -140,8 +143,8 @@ void TFrmMacro::IMGMACROLISTSCROLLUPClick() {
 
 void TFrmMacro::BSBTNNEWMACROClick() {
     if (FMacroClass.IsFull()) {
-        ShowMessageDialog(QStringLiteral("Warning"), QStringLiteral("You can create macros shall not exceed 20 ."),
-                          QString());
+        ShowMessageDialog(QStringLiteral("Warning"),
+                          QStringLiteral("You can create macros shall not exceed 20 ."), QString());
         return;
     }
     QString name;
@@ -161,7 +164,8 @@ void TFrmMacro::BSBTNNEWMACROClick() {
 void TFrmMacro::BSBTNDELETEMACROClick() {
     const skin::ListRow* row = ListBoxMacroList->selectedRow();
     if (!row) return;
-    if (ShowMessageDialog(QStringLiteral("Delete"), QStringLiteral("Are your sure you want to delete this macro?"),
+    if (ShowMessageDialog(QStringLiteral("Delete"),
+                          QStringLiteral("Are your sure you want to delete this macro?"),
                           QString()) == skin::mrCancel)
         return;
     FMacroClass.DeleteMacro(row->text()); // the macro's file stays
@@ -198,7 +202,8 @@ void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
             break;
         case MacroKeyTypeMouse:
             if (action.nKeyState <= 1)
-                ListBoxMacroKey->addRow(kRowMouse, " " + Translate(GetKeyDescription(action.VALUE1, action.VALUE2)));
+                ListBoxMacroKey->addRow(kRowMouse,
+                                        " " + Translate(GetKeyDescription(action.VALUE1, action.VALUE2)));
             break;
         default:
             break;
@@ -299,17 +304,19 @@ void TFrmMacro::StopRecording() {
 }
 
 void TFrmMacro::SetRecordingControlsEnabled(bool AEnabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnClose, BtnMin, BtnMacroStart, BtnAutoDelay, BtnCustomDelay,
-                                                      BtnMacroLoop, BSBTNNEWMACRO, BSBTNDELETEMACRO, ListBoxMacroKey,
-                                                      ListBoxMacroList})
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnClose, BtnMin, BtnMacroStart, BtnAutoDelay,
+                                                      BtnCustomDelay, BtnMacroLoop, BSBTNNEWMACRO,
+                                                      BSBTNDELETEMACRO, ListBoxMacroKey, ListBoxMacroList})
         w->setEnabled(AEnabled);
 }
 
 void TFrmMacro::AppendPreviewRow(const QString& ATemplate, const QString& AText) {
-    if (skin::ListRow* row = ListBoxMacroKey->addRow(ATemplate, AText)) ListBoxMacroKey->scrollBy(row->height());
+    if (skin::ListRow* row = ListBoxMacroKey->addRow(ATemplate, AText))
+        ListBoxMacroKey->scrollBy(row->height());
 }
 
-void TFrmMacro::uiHook1RecordKeyboardMacroKeyEx(int AState, std::uint32_t TotalTime, const QString& MacroKeyString) {
+void TFrmMacro::uiHook1RecordKeyboardMacroKeyEx(int AState, std::uint32_t TotalTime,
+                                                const QString& MacroKeyString) {
     LayoutActionsFull->hide();
     if (ListBoxMacroKey->count() >= kPreviewMaxRows) {
         LayoutActionsFull->show();
@@ -318,7 +325,8 @@ void TFrmMacro::uiHook1RecordKeyboardMacroKeyEx(int AState, std::uint32_t TotalT
     const bool custom = BtnCustomDelay->isPressed();
     if ((TotalTime > 0 || custom) && TotalTime < kPreviewMaxGap && ListBoxMacroKey->count() > 0 &&
         BtnAutoDelay->isPressed())
-        AppendPreviewRow(kRowDelay, QString::number(custom ? NumBoxDelay->value() : static_cast<int>(TotalTime)));
+        AppendPreviewRow(kRowDelay,
+                         QString::number(custom ? NumBoxDelay->value() : static_cast<int>(TotalTime)));
     AppendPreviewRow(AState == 0 ? kRowKeyUp : kRowKeyDown, MacroKeyString);
     lableTotalActions->setText(QString::number(ListBoxMacroKey->count()));
 }
@@ -381,7 +389,8 @@ void TFrmMacro::BtnOKClick() {
 
 void TFrmMacro::BtnCancelClick() {
     if (gRecording) StopRecording();
-    if (ShowMessageDialog(QStringLiteral("Warning"), QStringLiteral("Do you want to leave macro manager without saving?"),
+    if (ShowMessageDialog(QStringLiteral("Warning"),
+                          QStringLiteral("Do you want to leave macro manager without saving?"),
                           QString()) == skin::mrOk)
         done(skin::mrCancel);
 }
@@ -414,6 +423,7 @@ int ShowMacroManager(TMACROKEYINFOLIST& AMacroKeyInfoList, int& AMacroIndex, con
     // a file cannot be written.
     QString error;
     if (!TuiMacroClass::SaveMacroKeyInfoListToMacroFiles(AMacroKeyInfoList, AMacroPath, &error))
-        ShowMessageDialog(QStringLiteral("Warning"), QStringLiteral("These macro files could not be saved:"), error);
+        ShowMessageDialog(QStringLiteral("Warning"), QStringLiteral("These macro files could not be saved:"),
+                          error);
     return result;
 }

@@ -21,7 +21,8 @@ TMACROKEYINFO ConvertMacroRecording(const TMacroKeyList& ARecorded, const TMacro
                                     const TMACROKEYINFO& AMacro) {
     TMACROKEYINFO macro = AMacro;
     std::fill(std::begin(macro.MacroList), std::end(macro.MacroList), TMACROKEY{});
-    macro.nLoopCount = static_cast<std::uint16_t>(AOptions.Loop ? std::clamp(AOptions.LoopCount, 0, 0xFFFF) : 0);
+    macro.nLoopCount =
+        static_cast<std::uint16_t>(AOptions.Loop ? std::clamp(AOptions.LoopCount, 0, 0xFFFF) : 0);
 
     int taken = 0;
     TakenKey last;

@@ -56,7 +56,8 @@ skin::BitmapStateButton* button(QWidget* parent, const char* name, const QString
     return b;
 }
 
-skin::BitmapStateButton* toggle(QWidget* parent, const char* name, const char* style, QRect at, bool pressed) {
+skin::BitmapStateButton* toggle(QWidget* parent, const char* name, const char* style, QRect at,
+                                bool pressed) {
     skin::BitmapStateButton* b = button(parent, name, QString(), style, at);
     b->setStaysPressed(true);
     b->setPressed(pressed);
@@ -109,7 +110,8 @@ void TFrmMacro::BuildControls() {
     macroRow.height = 26;
     macroRow.fontPixelSize = 14;
     macroRow.textLeft = 8;
-    macroRow.pictures.push_back({QStringLiteral("ErrorIcon"), QStringLiteral("macro_error"), {-24, 4, 18, 18}, false});
+    macroRow.pictures.push_back(
+        {QStringLiteral("ErrorIcon"), QStringLiteral("macro_error"), {-24, 4, 18, 18}, false});
     ListBoxMacroList->addTemplate(macroRow);
     ListBoxMacroList->setEnabled(false);
     IMGMACROLISTSCROLLDOWN = new skin::Picture(QStringLiteral("macro_scroll_down"), ImageMain);
@@ -123,16 +125,20 @@ void TFrmMacro::BuildControls() {
     TextBoxSelectedMacroName->setGeometry(86, 520, 174, 26);
     TextBoxSelectedMacroName->setEnabled(false);
     TextBoxSelectedMacroName->setAttribute(Qt::WA_TransparentForMouseEvents);
-    BSBTNNEWMACRO = button(ImageMain, "BSBTNNEWMACRO", QStringLiteral("New"), "mainbuttonstyle2", {24, 562, 108, 28});
-    BSBTNDELETEMACRO =
-        button(ImageMain, "BSBTNDELETEMACRO", QStringLiteral("Delete"), "mainbuttonstyle2", {152, 562, 108, 28});
+    BSBTNNEWMACRO =
+        button(ImageMain, "BSBTNNEWMACRO", QStringLiteral("New"), "mainbuttonstyle2", {24, 562, 108, 28});
+    BSBTNDELETEMACRO = button(ImageMain, "BSBTNDELETEMACRO", QStringLiteral("Delete"), "mainbuttonstyle2",
+                              {152, 562, 108, 28});
 
     // The action editor.
-    LabelMacroKey = label(ImageMain, "LabelMacroKey", QStringLiteral("Macro Action Editor:"), {292, 58, 300, 22}, 14);
-    LabelStatus = label(ImageMain, "LabelStatus", QStringLiteral("Status"), {292 + kStatusLeft, 84, 80, 20}, 12);
-    LabelButton = label(ImageMain, "LabelButton", QStringLiteral("Button"), {292 + kButtonLeft, 84, 190, 20}, 12);
-    LabelElapsed =
-        label(ImageMain, "LabelElapsed", QStringLiteral("Elapsed time (ms)"), {292 + kElapsedLeft, 84, 150, 20}, 12);
+    LabelMacroKey =
+        label(ImageMain, "LabelMacroKey", QStringLiteral("Macro Action Editor:"), {292, 58, 300, 22}, 14);
+    LabelStatus =
+        label(ImageMain, "LabelStatus", QStringLiteral("Status"), {292 + kStatusLeft, 84, 80, 20}, 12);
+    LabelButton =
+        label(ImageMain, "LabelButton", QStringLiteral("Button"), {292 + kButtonLeft, 84, 190, 20}, 12);
+    LabelElapsed = label(ImageMain, "LabelElapsed", QStringLiteral("Elapsed time (ms)"),
+                         {292 + kElapsedLeft, 84, 150, 20}, 12);
     ListBoxMacroKey = new skin::ListBox(ImageMain);
     ListBoxMacroKey->setObjectName(QStringLiteral("ListBoxMacroKey"));
     ListBoxMacroKey->setGeometry(292, 106, 448, 330);
@@ -163,8 +169,8 @@ void TFrmMacro::BuildControls() {
     LayoutActionsFull->setGeometry(384, 454, 140, 20);
     LayoutActionsFull->hide();
 
-    LabelTotalActions = label(ImageMain, "LabelTotalActions", QStringLiteral("Total Actions"), {528, 446, 130, 18}, 12,
-                              Qt::AlignRight | Qt::AlignVCenter);
+    LabelTotalActions = label(ImageMain, "LabelTotalActions", QStringLiteral("Total Actions"),
+                              {528, 446, 130, 18}, 12, Qt::AlignRight | Qt::AlignVCenter);
     lableTotalActions = label(ImageMain, "lableTotalActions", QStringLiteral("0"), {662, 446, 40, 18}, 12,
                               Qt::AlignRight | Qt::AlignVCenter);
     lableTotalActions->setAutoTranslate(false);
@@ -178,8 +184,8 @@ void TFrmMacro::BuildControls() {
 
     // Options of the next recording, and the loop.
     BtnAutoDelay = toggle(ImageMain, "BtnAutoDelay", "macrotogglestyle", {292, 498, 22, 22}, true);
-    LabelAutoDelay =
-        label(ImageMain, "LabelAutoDelay", QStringLiteral("Record delays between action"), {322, 498, 300, 22});
+    LabelAutoDelay = label(ImageMain, "LabelAutoDelay", QStringLiteral("Record delays between action"),
+                           {322, 498, 300, 22});
     BtnCustomDelay = toggle(ImageMain, "BtnCustomDelay", "macrotogglestyle", {292, 530, 22, 22}, false);
     LabelCustomDelay =
         label(ImageMain, "LabelCustomDelay", QStringLiteral("Insert default delay"), {322, 530, 220, 22});
@@ -193,5 +199,6 @@ void TFrmMacro::BuildControls() {
     BoxMacroLoop->setEnabled(false);
 
     BtnOK = button(ImageMain, "BtnOK", QStringLiteral("OK"), "mainbuttonstyle2", {556, 626, 88, 26});
-    BtnCANCEL = button(ImageMain, "BtnCANCEL", QStringLiteral("CANCEL"), "mainbuttonstyle2", {652, 626, 88, 26});
+    BtnCANCEL =
+        button(ImageMain, "BtnCANCEL", QStringLiteral("CANCEL"), "mainbuttonstyle2", {652, 626, 88, 26});
 }

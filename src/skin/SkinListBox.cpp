@@ -37,7 +37,8 @@ const ListRowTemplate::Spin* spinPart(const ListRowTemplate& tmpl, const QString
 ListRow::ListRow(const ListRowTemplate& tmpl, ListBox* box, QWidget* canvas)
     : QWidget(canvas), template_(&tmpl), box_(box) {
     pictureVisible_.reserve(tmpl.pictures.size());
-    for (const ListRowTemplate::Picture& picture : tmpl.pictures) pictureVisible_.push_back(picture.visible);
+    for (const ListRowTemplate::Picture& picture : tmpl.pictures)
+        pictureVisible_.push_back(picture.visible);
     // A row ignores clicks, so they reach the box, which selects; a shown spin box takes its own.
 }
 
@@ -104,14 +105,16 @@ void ListRow::paintEvent(QPaintEvent*) {
     int captionLeft = template_->captionLeft;
     if (!template_->captionArt.isEmpty()) {
         const int side = std::max(height() - 8, 4);
-        painter.drawPixmap(captionLeft, (height() - side) / 2, artFitted(template_->captionArt, {side, side}));
+        painter.drawPixmap(captionLeft, (height() - side) / 2,
+                           artFitted(template_->captionArt, {side, side}));
         captionLeft += side + 4;
     }
     if (!template_->caption.isEmpty())
         painter.drawText(QRect(captionLeft, 0, width() - captionLeft, height()), flags,
                          translateText(template_->caption));
     if (!text_.isEmpty())
-        painter.drawText(QRect(template_->textLeft, 0, width() - template_->textLeft, height()), flags, text_);
+        painter.drawText(QRect(template_->textLeft, 0, width() - template_->textLeft, height()), flags,
+                         text_);
 
     for (std::size_t i = 0; i < template_->pictures.size(); ++i) {
         if (!pictureVisible_[i]) continue;
@@ -125,7 +128,8 @@ void ListRow::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // ListBox
 
-ListBox::ListBox(QWidget* parent) : QWidget(parent), TextControl(this, kDefaultStyle), canvas_(new QWidget(this)) {
+ListBox::ListBox(QWidget* parent)
+    : QWidget(parent), TextControl(this, kDefaultStyle), canvas_(new QWidget(this)) {
     setFocusPolicy(Qt::StrongFocus);
     applyLook();
 }
@@ -216,7 +220,8 @@ void ListBox::placeCanvas() {
 void ListBox::applyLook() {
     setFont(currentFont());
     update();
-    for (ListRow* row : rows_) row->update();
+    for (ListRow* row : rows_)
+        row->update();
 }
 
 int ListBox::rowAt(QPoint point) const {
@@ -235,7 +240,8 @@ void ListBox::paintEvent(QPaintEvent*) {
 }
 
 void ListBox::resizeEvent(QResizeEvent*) {
-    for (ListRow* row : rows_) row->resize(width(), row->height());
+    for (ListRow* row : rows_)
+        row->resize(width(), row->height());
     placeCanvas();
 }
 

@@ -42,7 +42,7 @@ struct ListRowTemplate {
     int fontPixelSize = 13; // of the text and the caption
     QString caption;        // a fixed text of every row of this template (translated)
     int captionLeft = 6;
-    QString captionArt;     // a drawing before the caption (none when empty)
+    QString captionArt; // a drawing before the caption (none when empty)
     std::vector<Picture> pictures;
     std::vector<Spin> spins;
 };

@@ -69,7 +69,8 @@ TEST_F(CreateMacroDialog, SixtyCharactersAreCutToFiftyUnitsInRecordAndFileName) 
     ASSERT_TRUE(bytes.has_value());
     ASSERT_EQ(bytes->size(), 892);
     TMACROKEYINFO expected{};
-    for (int i = 0; i < 50; ++i) expected.szMacroName[i] = cut.at(i).unicode(); // no terminator
+    for (int i = 0; i < 50; ++i)
+        expected.szMacroName[i] = cut.at(i).unicode(); // no terminator
     expected.Version = 258;
     EXPECT_EQ(std::memcmp(bytes->constData(), &expected, sizeof expected), 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{cut + ".macro"});
@@ -78,36 +79,41 @@ TEST_F(CreateMacroDialog, SixtyCharactersAreCutToFiftyUnitsInRecordAndFileName) 
 TEST_F(CreateMacroDialog, FolderWithAndWithoutTrailingBackslashGiveOnePath) {
     QDir().mkpath(folder);
     for (const QString& given : {folder, folder + "\\"}) {
-        ASSERT_EQ(run(given, [](TFrmCreat& d) {
-                      type(d, "Combo");
-                      d.BTNOK->click();
-                  }),
+        ASSERT_EQ(run(given,
+                      [](TFrmCreat& d) {
+                          type(d, "Combo");
+                          d.BTNOK->click();
+                      }),
                   1);
         QFile::remove(folder + "/Combo.macro"); // the second run must write it again, to the same place
     }
-    ASSERT_EQ(run(folder + "\\", [](TFrmCreat& d) {
-                  type(d, "Combo");
-                  d.BTNOK->click();
-              }),
+    ASSERT_EQ(run(folder + "\\",
+                  [](TFrmCreat& d) {
+                      type(d, "Combo");
+                      d.BTNOK->click();
+                  }),
               1);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Combo.macro"});
-    EXPECT_EQ(QDir(env.path("profile")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Macro"});
+    EXPECT_EQ(QDir(env.path("profile")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Macro"});
 }
 
 TEST_F(CreateMacroDialog, MendedMissingFolderIsCreatedMissingParentShowsWhyAndHandsBackNoName) {
     QDir().mkpath(env.path("profile"));
-    ASSERT_EQ(run(folder, [](TFrmCreat& d) {
-                  type(d, "Jump");
-                  d.BTNOK->click();
-              }),
+    ASSERT_EQ(run(folder,
+                  [](TFrmCreat& d) {
+                      type(d, "Jump");
+                      d.BTNOK->click();
+                  }),
               1);
     EXPECT_TRUE(QFileInfo(folder + "/Jump.macro").isFile());
 
     const QString orphan = env.path("gone/Macro");
-    EXPECT_EQ(run(orphan, [](TFrmCreat& d) {
-                  type(d, "Jump");
-                  d.BTNOK->click();
-              }),
+    EXPECT_EQ(run(orphan,
+                  [](TFrmCreat& d) {
+                      type(d, "Jump");
+                      d.BTNOK->click();
+                  }),
               2);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(name, "");
@@ -137,10 +143,11 @@ TEST_F(CreateMacroDialog, MendedNamesThatCannotBeFileNamesAreRefusedWithTheReaso
 TEST_F(CreateMacroDialog, AnExistingMacroFileIsNotBlanked) {
     QDir().mkpath(folder);
     kxtest::writeFile(folder + "/Reload.macro", QByteArray(892, '\x07'));
-    ASSERT_EQ(run(folder, [](TFrmCreat& d) {
-                  type(d, "Reload");
-                  d.BTNOK->click();
-              }),
+    ASSERT_EQ(run(folder,
+                  [](TFrmCreat& d) {
+                      type(d, "Reload");
+                      d.BTNOK->click();
+                  }),
               1);
     EXPECT_EQ(name, "Reload");
     EXPECT_EQ(platform::readWholeFile(folder + "/Reload.macro"), QByteArray(892, '\x07'));
@@ -148,17 +155,19 @@ TEST_F(CreateMacroDialog, AnExistingMacroFileIsNotBlanked) {
 
 TEST_F(CreateMacroDialog, EnterReleasedInTheBoxConfirmsCancelHandsBackNothing) {
     QDir().mkpath(folder);
-    EXPECT_EQ(run(folder, [](TFrmCreat& d) {
-                  type(d, "Dash");
-                  kxtest::key(d.TextboxMacroName, Qt::Key_Return, "\r");
-              }),
+    EXPECT_EQ(run(folder,
+                  [](TFrmCreat& d) {
+                      type(d, "Dash");
+                      kxtest::key(d.TextboxMacroName, Qt::Key_Return, "\r");
+                  }),
               1);
     EXPECT_EQ(name, "Dash");
 
-    EXPECT_EQ(run(folder, [](TFrmCreat& d) {
-                  type(d, "Never");
-                  d.BTNCANCEL->click();
-              }),
+    EXPECT_EQ(run(folder,
+                  [](TFrmCreat& d) {
+                      type(d, "Never");
+                      d.BTNCANCEL->click();
+                  }),
               2);
     EXPECT_EQ(name, "");
     EXPECT_FALSE(QFileInfo::exists(folder + "/Never.macro"));

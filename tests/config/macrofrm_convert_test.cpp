@@ -58,7 +58,8 @@ TEST(ConvertMacroRecording, KeepsNameIndexAndVersionAndClearsTheSlotsOfBefore) {
     EXPECT_EQ(macro.Version, MacroFileVersion);
     EXPECT_EQ(macro.nLoopCount, 0) << "loop off";
     EXPECT_EQ(macro.nAutoAddDelay, 0);
-    for (int i = 2; i < MacroActionCapacity; ++i) ASSERT_EQ(macro.MacroList[i].nKeyType, 0) << "slot " << i;
+    for (int i = 2; i < MacroActionCapacity; ++i)
+        ASSERT_EQ(macro.MacroList[i].nKeyType, 0) << "slot " << i;
 
     options.Loop = true;
     EXPECT_EQ(ConvertMacroRecording(recording({}), options, before).nLoopCount, 5);

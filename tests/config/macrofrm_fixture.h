@@ -132,7 +132,8 @@ protected:
         ASSERT_TRUE(feed.connected("keyboard"));
     }
     void play(const std::vector<Key>& keys) {
-        for (const Key& k : keys) ASSERT_EQ(feed.key(k.time, k.code, k.value).verdict, "B") << "key " << k.code;
+        for (const Key& k : keys)
+            ASSERT_EQ(feed.key(k.time, k.code, k.value).verdict, "B") << "key " << k.code;
     }
     void record(TFrmMacro& w, const std::vector<Key>& keys) {
         startRecording(w);
@@ -143,7 +144,8 @@ protected:
 
     static QStringList rowTexts(const skin::ListBox* box) {
         QStringList out;
-        for (int i = 0; i < box->count(); ++i) out << box->row(i)->templateName() + ":" + box->row(i)->text().trimmed();
+        for (int i = 0; i < box->count(); ++i)
+            out << box->row(i)->templateName() + ":" + box->row(i)->text().trimmed();
         return out;
     }
     static TMACROKEYINFO selectedMacro(TFrmMacro& w) {

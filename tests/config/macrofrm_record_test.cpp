@@ -47,23 +47,54 @@ TEST_P(MacroRecordingTable, StoresTheRecordingUnderTheDelayOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MacroRecordingTable,
     ::testing::Values(
-        RecordCase{"DelaysOn", true, false, 0, {{1000, KEY_A, 1}, {1300, KEY_A, 0}}, {"+65", "300", "-65"},
+        RecordCase{"DelaysOn",
+                   true,
+                   false,
+                   0,
+                   {{1000, KEY_A, 1}, {1300, KEY_A, 0}},
+                   {"+65", "300", "-65"},
                    {"ListItemKeyDown:A", "ListItemDelay:300", "ListItemKeyUp:A"}},
-        RecordCase{"FixedDelayOf50", true, true, 50, {{1000, KEY_A, 1}, {1300, KEY_A, 0}}, {"+65", "50", "-65"},
+        RecordCase{"FixedDelayOf50",
+                   true,
+                   true,
+                   50,
+                   {{1000, KEY_A, 1}, {1300, KEY_A, 0}},
+                   {"+65", "50", "-65"},
                    {"ListItemKeyDown:A", "ListItemDelay:50", "ListItemKeyUp:A"}},
-        RecordCase{"DelaysOff", false, false, 0, {{1000, KEY_A, 1}, {1300, KEY_A, 0}}, {"+65", "-65"},
+        RecordCase{"DelaysOff",
+                   false,
+                   false,
+                   0,
+                   {{1000, KEY_A, 1}, {1300, KEY_A, 0}},
+                   {"+65", "-65"},
                    {"ListItemKeyDown:A", "ListItemKeyUp:A"}},
-        RecordCase{"GapOf4msIsStoredAs10", true, false, 0, {{1000, KEY_A, 1}, {1004, KEY_A, 0}}, {"+65", "10", "-65"},
+        RecordCase{"GapOf4msIsStoredAs10",
+                   true,
+                   false,
+                   0,
+                   {{1000, KEY_A, 1}, {1004, KEY_A, 0}},
+                   {"+65", "10", "-65"},
                    {"ListItemKeyDown:A", "ListItemDelay:4", "ListItemKeyUp:A"}},
-        RecordCase{"GapOf12sIsStoredThoughThePreviewShowsNoRow", true, false, 0,
-                   {{1000, KEY_A, 1}, {13000, KEY_A, 0}}, {"+65", "12000", "-65"},
+        RecordCase{"GapOf12sIsStoredThoughThePreviewShowsNoRow",
+                   true,
+                   false,
+                   0,
+                   {{1000, KEY_A, 1}, {13000, KEY_A, 0}},
+                   {"+65", "12000", "-65"},
                    {"ListItemKeyDown:A", "ListItemKeyUp:A"}},
         // The literal rule compares state * 32 + extended * 8 + code: 32 + 65 == 0 + 97.
-        RecordCase{"MendedPressOf65AndReleaseOf97AreBothKept", false, false, 0,
-                   {{1000, KEY_A, 1}, {1100, KEY_KP1, 0}}, {"+65", "-97"},
+        RecordCase{"MendedPressOf65AndReleaseOf97AreBothKept",
+                   false,
+                   false,
+                   0,
+                   {{1000, KEY_A, 1}, {1100, KEY_KP1, 0}},
+                   {"+65", "-97"},
                    {"ListItemKeyDown:A", "ListItemKeyUp:NUMPAD 1"}},
         // 32 + 8 + 45 (Insert, extended) == 32 + 53 (the key 5).
-        RecordCase{"MendedExtendedKeyAndPlainKeyEightHigherAreBothKept", false, false, 0,
+        RecordCase{"MendedExtendedKeyAndPlainKeyEightHigherAreBothKept",
+                   false,
+                   false,
+                   0,
                    {{1000, KEY_INSERT, 1}, {1100, KEY_5, 1}, {1200, KEY_5, 0}, {1300, KEY_INSERT, 0}},
                    {"+45e", "+53", "-53", "-45e"},
                    {"ListItemKeyDown:INS", "ListItemKeyDown:5", "ListItemKeyUp:5", "ListItemKeyUp:INS"}}),
@@ -76,7 +107,8 @@ TEST_F(MacroManagerTest, RecordingKeepsAtMost127ActionsAndShowsReachedMaxFromThe
         ASSERT_FALSE(w.BtnAutoDelay->isPressed()) << "a macro made without delays selects delays off";
         startRecording(w);
         std::uint32_t t = 1000;
-        for (int i = 0; i < 127; ++i) play({{t += 20, KEY_B, 1 - i % 2}});
+        for (int i = 0; i < 127; ++i)
+            play({{t += 20, KEY_B, 1 - i % 2}});
         EXPECT_EQ(w.ListBoxMacroKey->count(), 127);
         EXPECT_TRUE(w.LayoutActionsFull->isHidden());
         for (int i = 127; i < 130; ++i) {
@@ -132,9 +164,9 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
     setList({macroNamed("A"), macroNamed("B")});
     run([&](TFrmMacro& w) {
         startRecording(w);
-        for (QWidget* c : std::initializer_list<QWidget*>{w.BtnClose, w.BtnMin, w.BtnMacroStart, w.BtnAutoDelay,
-                                                          w.BtnCustomDelay, w.BtnMacroLoop, w.BSBTNNEWMACRO,
-                                                          w.BSBTNDELETEMACRO, w.ListBoxMacroKey, w.ListBoxMacroList})
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 w.BtnClose, w.BtnMin, w.BtnMacroStart, w.BtnAutoDelay, w.BtnCustomDelay, w.BtnMacroLoop,
+                 w.BSBTNNEWMACRO, w.BSBTNDELETEMACRO, w.ListBoxMacroKey, w.ListBoxMacroList})
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         for (QWidget* c : std::initializer_list<QWidget*>{w.BtnMacroStop, w.BtnOK, w.BtnCANCEL})
             EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -143,8 +175,24 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
         EXPECT_TRUE(w.BtnMacroStart->isEnabled());
         EXPECT_FALSE(w.BtnMacroStop->isEnabled());
         EXPECT_FALSE(w.BtnMacroStart->isPressed());
-        EXPECT_FALSE(feed.connected("keyboard", 200)) << "Stop removes the hook";
+        EXPECT_TRUE(feed.hungUp("keyboard")) << "Stop removes the hook";
     });
+}
+
+TEST_F(MacroManagerTest, KeysTypedIntoTheManagerAreRecorded) {
+    setList({macroNamed("Typed")}); // recorded without delays: the option is up
+    TMACROKEYINFO stored{};
+    run([&](TFrmMacro& w) {
+        startRecording(w);
+        kxtest::tapKey(w, Qt::Key_Q);
+        kxtest::tapKey(w, Qt::Key_Down);
+        EXPECT_EQ(rowTexts(w.ListBoxMacroKey),
+                  QStringList({"ListItemKeyDown:Q", "ListItemKeyUp:Q", "ListItemKeyDown:DOWN ARROW",
+                               "ListItemKeyUp:DOWN ARROW"}));
+        kxtest::click(w.BtnMacroStop);
+        stored = selectedMacro(w);
+    });
+    EXPECT_EQ(actionsOf(stored), (std::vector<std::string>{"+81", "-81", "+40e", "-40e"}));
 }
 
 TEST_F(MacroManagerTest, StartWithoutAMacroOnlyPutsTheButtonBackUp) {

@@ -19,13 +19,15 @@ using namespace macrotest;
 
 // A macro recorded with delays: press A, 300 ms, release A, 40 ms, press B (never released).
 TMACROKEYINFO recorded(const QString& name) {
-    return macroNamed(name, {keyAction(1, 0x41), delayAction(300), keyAction(0, 0x41), delayAction(40), keyAction(1, 0x42)},
-                      1);
+    return macroNamed(
+        name, {keyAction(1, 0x41), delayAction(300), keyAction(0, 0x41), delayAction(40), keyAction(1, 0x42)},
+        1);
 }
 
 QPoint rowCentre(const skin::ListBox* box, int row) {
     int y = -box->scrollOffset();
-    for (int i = 0; i < row; ++i) y += box->row(i)->height();
+    for (int i = 0; i < row; ++i)
+        y += box->row(i)->height();
     return {box->width() / 2, y + box->row(row)->height() / 2};
 }
 
@@ -38,7 +40,8 @@ QStringList filesIn(const QString& folder) {
 }
 
 TEST_F(MacroManagerTest, OpensOnTheGivenMacroOrTheFirstAndShowsItsActions) {
-    setList({macroNamed("Plain", {keyAction(1, 0x41), delayAction(300), keyAction(0, 0x41)}), recorded("Rec")});
+    setList(
+        {macroNamed("Plain", {keyAction(1, 0x41), delayAction(300), keyAction(0, 0x41)}), recorded("Rec")});
     for (int given : {1, -1, 7}) {
         index = given;
         run([&](TFrmMacro& w) {
@@ -53,8 +56,8 @@ TEST_F(MacroManagerTest, OpensOnTheGivenMacroOrTheFirstAndShowsItsActions) {
                 EXPECT_EQ(w.LabelAllDelayTime->text(), "300");
             } else {
                 EXPECT_EQ(rowTexts(w.ListBoxMacroKey),
-                          QStringList({"ListItemKeyDown:A", "ListItemDelay:300", "ListItemKeyUp:A", "ListItemDelay:40",
-                                       "ListItemKeyDown:B"}));
+                          QStringList({"ListItemKeyDown:A", "ListItemDelay:300", "ListItemKeyUp:A",
+                                       "ListItemDelay:40", "ListItemKeyDown:B"}));
                 EXPECT_TRUE(w.BtnAutoDelay->isPressed());
                 EXPECT_EQ(w.LabelAllDelayTime->text(), "340");
             }
@@ -78,7 +81,8 @@ TEST_F(MacroManagerTest, ClickingAMacroShowsItsActionsAndSelectingAnActionMovesT
 
 TEST_F(MacroManagerTest, NewIsRefusedAtTwentyMacrosWithoutOpeningTheDialog) {
     std::vector<TMACROKEYINFO> macros;
-    for (int i = 0; i < 20; ++i) macros.push_back(macroNamed(QStringLiteral("M%1").arg(i)));
+    for (int i = 0; i < 20; ++i)
+        macros.push_back(macroNamed(QStringLiteral("M%1").arg(i)));
     setList(macros);
     run([&](TFrmMacro& w) {
         w.BSBTNNEWMACRO->click();
@@ -109,7 +113,8 @@ TEST_F(MacroManagerTest, NewAddsAndSelectsTheMacroAnExistingNameSelectsThatOne) 
         EXPECT_EQ(w.ListBoxMacroKey->count(), 5);
     });
     EXPECT_EQ(createRuns, 2);
-    EXPECT_EQ(platform::readWholeFile(folder + "/Rec.macro"), QByteArray(892, '\x05')) << "its file untouched";
+    EXPECT_EQ(platform::readWholeFile(folder + "/Rec.macro"), QByteArray(892, '\x05'))
+        << "its file untouched";
     EXPECT_TRUE(QFileInfo(folder + "/Fresh.macro").isFile());
 }
 
@@ -139,7 +144,8 @@ struct DelayEditCase {
 };
 
 TEST_F(MacroManagerTest, DelayEditClampsOnEnterAndFocusLossStoresNothing) {
-    for (const DelayEditCase c : {DelayEditCase{"70000", 65535}, DelayEditCase{"5", 10}, DelayEditCase{"1234", 1234}}) {
+    for (const DelayEditCase c :
+         {DelayEditCase{"70000", 65535}, DelayEditCase{"5", 10}, DelayEditCase{"1234", 1234}}) {
         setList({macroNamed("Plain", {keyAction(1, 0x41), delayAction(300), keyAction(0, 0x41)})});
         run([&](TFrmMacro& w) {
             // A macro recorded without delays shows none; after an edit they show.
@@ -166,7 +172,8 @@ TEST_F(MacroManagerTest, DelayEditClampsOnEnterAndFocusLossStoresNothing) {
             kxtest::typeText(box, "999");
             kxtest::focusOut(box);
             EXPECT_FALSE(box->isVisible());
-            EXPECT_EQ(w.FMacroClass.CurrentMacroAction()->GetDelayValue(1), c.stored) << "focus loss stores nothing";
+            EXPECT_EQ(w.FMacroClass.CurrentMacroAction()->GetDelayValue(1), c.stored)
+                << "focus loss stores nothing";
             w.BtnOK->click();
         });
         EXPECT_EQ(MacroKeyWord(list.MacroInfos[0].MacroList[1]), c.stored);
@@ -190,7 +197,8 @@ TEST_F(MacroManagerTest, OkWritesEveryMacroFileAndHandsBackTheListAndIndex) {
               }),
               1);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(filesIn(folder), QStringList({"Other.macro", "Rec.macro"})) << "unchanged macros are written too";
+    EXPECT_EQ(filesIn(folder), QStringList({"Other.macro", "Rec.macro"}))
+        << "unchanged macros are written too";
     const auto bytes = platform::readWholeFile(folder + "/Rec.macro");
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, QByteArray(reinterpret_cast<const char*>(&list.MacroInfos[0]), sizeof(TMACROKEYINFO)));
@@ -219,9 +227,11 @@ TEST_F(MacroManagerTest, MendedAnUnwritableFileShowsWhyAndStillHandsBackTheEdite
     EXPECT_EQ(list.nMacroInfoCount, 2);
     EXPECT_EQ(list.MacroInfos[0].nLoopCount, 1) << "the edited list goes back to the caller";
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("These macro files could not be saved: | ")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("These macro files could not be saved: | "))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("Rec.macro")) << messages[0].toStdString();
-    EXPECT_EQ(filesIn(folder), readOnly ? QStringList() : QStringList{"Other.macro"}) << "the others are still written";
+    EXPECT_EQ(filesIn(folder), readOnly ? QStringList() : QStringList{"Other.macro"})
+        << "the others are still written";
 }
 
 TEST_F(MacroManagerTest, CloseButtonLeavesWithoutAskingCancelAsks) {
@@ -251,7 +261,8 @@ TEST_F(MacroManagerTest, MinimiseMinimisesTheMainWindowAndLeavesTheManagerOpen) 
 
 TEST_F(MacroManagerTest, ScrollArrowsMoveTheMacroListByOneRow) {
     std::vector<TMACROKEYINFO> macros;
-    for (int i = 0; i < 20; ++i) macros.push_back(macroNamed(QStringLiteral("Macro %1").arg(i)));
+    for (int i = 0; i < 20; ++i)
+        macros.push_back(macroNamed(QStringLiteral("Macro %1").arg(i)));
     setList(macros);
     run([&](TFrmMacro& w) {
         const int row = w.ListBoxMacroList->row(0)->height();
@@ -274,7 +285,10 @@ TEST_F(MacroManagerTest, DrawsInEnglishAndChinese) {
         setList({recorded("Rocket Jump"), macroNamed("Reload"), macroNamed("Dash")});
         index = 0;
         run([&](TFrmMacro& w) {
-            record(w, {{1000, KEY_LEFTSHIFT, 1}, {1120, KEY_R, 1}, {1180, KEY_R, 0}, {1400, KEY_LEFTSHIFT, 0},
+            record(w, {{1000, KEY_LEFTSHIFT, 1},
+                       {1120, KEY_R, 1},
+                       {1180, KEY_R, 0},
+                       {1400, KEY_LEFTSHIFT, 0},
                        {1650, KEY_E, 1}});
             doubleClickRow(w.ListBoxMacroKey, 1);
             titles << w.LabelTitle->shownText();
@@ -283,7 +297,8 @@ TEST_F(MacroManagerTest, DrawsInEnglishAndChinese) {
             kxtest::click(w.BtnAutoDelay); // delays off: 127 key rows fill the preview
             startRecording(w);
             std::uint32_t t = 5000;
-            for (int i = 0; i < 128; ++i) play({{t += 30, KEY_W, 1 - i % 2}});
+            for (int i = 0; i < 128; ++i)
+                play({{t += 30, KEY_W, 1 - i % 2}});
             EXPECT_FALSE(w.LayoutActionsFull->isHidden());
             kxtest::saveScreenshot(kxtest::renderWindow(w), QStringLiteral("macro_manager_full_%1").arg(id));
             kxtest::click(w.BtnMacroStop);

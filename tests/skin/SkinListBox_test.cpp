@@ -30,7 +30,8 @@ protected:
         tall.height = 40;
         tall.spins.push_back({"EDIT", {100, 5, 80, 30}, 10, 500, 1});
         box->addTemplate(tall);
-        log.watch(box, &skin::ListBox::changed, [this] { return "changed " + QString::number(box->selectedIndex()); });
+        log.watch(box, &skin::ListBox::changed,
+                  [this] { return "changed " + QString::number(box->selectedIndex()); });
         log.watch(box, &skin::ListBox::clicked, "clicked");
         log.watch(box, &skin::ListBox::doubleClicked, "doubleClicked");
     }
@@ -69,7 +70,8 @@ TEST_F(SkinListBox, RowsComeFromTheirTemplatesWithTheirParts) {
 }
 
 TEST_F(SkinListBox, SelectionReportsEveryMoveByCodeOrUserAndNothingElse) {
-    for (int i = 0; i < 6; ++i) box->addRow("Plain", QString::number(i));
+    for (int i = 0; i < 6; ++i)
+        box->addRow("Plain", QString::number(i));
     box->setSelectedIndex(2);
     box->setSelectedIndex(2);
     box->setSelectedIndex(99);
@@ -80,8 +82,8 @@ TEST_F(SkinListBox, SelectionReportsEveryMoveByCodeOrUserAndNothingElse) {
     kxtest::key(box, Qt::Key_Down);
     QTest::mouseDClick(box, Qt::LeftButton, {}, {10, 80});
     kxtest::click(box, {10, 99});
-    EXPECT_EQ(log.take(), QStringList({"changed 2", "changed -1", "changed 1", "clicked", "clicked", "changed 2",
-                                       "changed 3", "doubleClicked", "clicked"}));
+    EXPECT_EQ(log.take(), QStringList({"changed 2", "changed -1", "changed 1", "clicked", "clicked",
+                                       "changed 2", "changed 3", "doubleClicked", "clicked"}));
     box->clear();
     EXPECT_EQ(box->selectedIndex(), -1);
     EXPECT_EQ(box->count(), 0);
@@ -94,7 +96,8 @@ TEST_F(SkinListBox, SelectionReportsEveryMoveByCodeOrUserAndNothingElse) {
 }
 
 TEST_F(SkinListBox, ScrollsByPixelsWithinItsRowsAndKeepsTheSelectionInView) {
-    for (int i = 0; i < 8; ++i) box->addRow("Plain", QString::number(i)); // 200 px in 100
+    for (int i = 0; i < 8; ++i)
+        box->addRow("Plain", QString::number(i)); // 200 px in 100
     EXPECT_EQ(box->maximumScroll(), 100);
     box->scrollBy(25);
     EXPECT_EQ(box->scrollOffset(), 25);

@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPainter>
 
 #include <cstring>
@@ -491,7 +493,9 @@ TEST(FunctionCaptions, KeysCombinationsMacrosAndRows) {
     b.choose(2, 6);
     EXPECT_EQ(b.caption(2), "<F5>");
     EXPECT_EQ(b.w.BtnSet3->hint(), QString());
-    b.w.BtnSet1MouseEnter(b.w.BtnSet3);
+    // The pointer comes in: the box's enter handler composes the hint.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(b.w.BtnSet3, &enter);
     EXPECT_EQ(b.w.BtnSet3->hint(), "Single Key: <F5>");
 
     d.comboKey = {std::uint16_t(kVkA), 0, std::uint16_t(kVkB), 0, std::uint16_t(kModCtrl | kModShift)};

@@ -93,6 +93,9 @@ void TKorbanixCfgMain::ConnectHandlers() {
             [this](skin::KeyPress* press) { PopBoxLanguageKeyDown(press); }, Qt::DirectConnection);
     CreateCommands();
     ConnectTabHandlers();
+    CreateFunctionMenus();
+    ConnectFunctionBoxes();
+    CreateProfileControls();
 }
 
 void TKorbanixCfgMain::OpenEndpoint() {
@@ -153,7 +156,6 @@ QString TKorbanixCfgMain::FMacroPath() const {
     return ReadFixedText(CurrentStorageEntry().MacroPath);
 }
 
-void TKorbanixCfgMain::RebuildMacroMenu() {}
 
 // ----- Language --------------------------------------------------------------------------------
 

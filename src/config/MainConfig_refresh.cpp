@@ -148,16 +148,6 @@ int TKorbanixCfgMain::FunctionIndexToCode(int FuncIndex) {
     return FunctionCodeTable[std::size_t(FuncIndex)].MenuCode;
 }
 
-void TKorbanixCfgMain::ShowButtonFunction(int Index, int Code) {
-    if (Index < 0 || Index >= int(FConfigButtonSet.size()) || !FConfigButtonSet[Index]) return;
-    FConfigButtonSet[Index]->setProperty("MenuCode", Code);
-}
-
-void TKorbanixCfgMain::ShowWheelFunction(int Index, int Code) {
-    if (Index < 0 || Index >= int(FWheelConfigButtonSet.size()) || !FWheelConfigButtonSet[Index]) return;
-    FWheelConfigButtonSet[Index]->setProperty("MenuCode", Code);
-}
-
 // ----- Wiring ----------------------------------------------------------------------------------
 
 void TKorbanixCfgMain::ConnectTabHandlers() {

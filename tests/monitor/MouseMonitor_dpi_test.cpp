@@ -2,9 +2,7 @@
 // back from the driver.
 
 #include "support/FilterEmulator.h"
-#include "support/GuiApp.h"
 #include "support/MonitorWindow.h"
-#include "support/TempEnv.h"
 #include "support/Wait.h"
 
 #include "device/pubunit_tellmark_memory.h"
@@ -20,6 +18,7 @@
 #include <QByteArray>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -153,30 +152,29 @@ TEST(MonitorCpiUnit, AMouseArrivingAfterStartGetsItsOwnLevelAtTheDriver_MendedFa
 
 // A driver that answers with other bytes than it got: the monitor's table stays as it was.
 TEST(MonitorCpiUnit, WhatTheDriverWritesBackNeverReachesTheTable) {
-    kxtest::guiApp();
-    kxtest::TempEnv env;
-    QByteArray received;
+    MonitorWindow rig;
+    std::mutex m;
+    QByteArrayList received;
     platform::ctldev::Server driver([&](std::uint32_t, QByteArray& bytes) -> std::uint32_t {
-        received = bytes;
+        std::lock_guard lock(m);
+        received << bytes;
         bytes.fill('\xFF');
         return 0;
     });
     QString error;
     ASSERT_TRUE(driver.listen(kDriver, error)) << qPrintable(error);
     driver.start();
-
-    TuiSTDCommand command;
-    CPI_UNIT unit{};
-    FillCpiUnitHeader(unit);
-    unit.CurrentCpi = 3;
-    unit.HWCpi[0] = {1, 500, 500};
-    unit.STCpi[0] = {1, 400, 400};
-    CalcXYCpiRate(unit);
-    const CPI_UNIT before = unit;
-    EXPECT_EQ(SendCpiUnit(command, unit), 0u);
+    TKorbanixMonMain& w = rig.open();
+    const QByteArray table(reinterpret_cast<const char*>(&w.FCPIUNIT), sizeof w.FCPIUNIT);
+    w.SendCpiUnit();
+    EXPECT_EQ(SendCpiUnit(*w.uiSTDCommand1, w.FCPIUNIT), 0u);
     driver.stop();
-    EXPECT_EQ(received, QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
-    EXPECT_EQ(std::memcmp(&unit, &before, sizeof unit), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&w.FCPIUNIT), sizeof w.FCPIUNIT), table);
+    EXPECT_EQ(w.FCPIUNIT.password, 0x4B58);
+    std::lock_guard lock(m);
+    ASSERT_EQ(received.size(), 4) << "start-up, device check, and the two sends here";
+    for (const QByteArray& r : received)
+        EXPECT_EQ(r, table);
 }
 
 } // namespace

@@ -46,7 +46,8 @@ public:
         started.wait();
     }
     ~CapturingThread() {
-        QMetaObject::invokeMethod(loop_, [l = loop_] { l->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            loop_, [l = loop_] { l->quit(); }, Qt::QueuedConnection);
         thread_.join();
     }
 
@@ -72,7 +73,8 @@ void BM_FeedFrameThroughTheMouseHook(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         // Motion and an upward notch: the notch is swallowed, the motion written on.
         const kxtest::HookFeed::Answer a = feed.frame("mouse", time += 8, "2:0:3 2:1:-1 2:8:1 2:11:120");
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (a.verdict != "PB" || a.writes.size() != 1) {
             state.SkipWithError("unexpected verdict");
             break;

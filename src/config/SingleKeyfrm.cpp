@@ -18,7 +18,8 @@ TFrmSingleKey::TFrmSingleKey(QWidget* parent) : TKeyCaptureWindow(parent) {
     TextSingle->setStyleLookup(QStringLiteral("KEYINPUTBOX"));
     TextSingle->setGeometry(109, 122, 260, 36);
 
-    for (QWidget* w : {static_cast<QWidget*>(BTNOK), static_cast<QWidget*>(BTNCANCEL)}) w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : {static_cast<QWidget*>(BTNOK), static_cast<QWidget*>(BTNCANCEL)})
+        w->setFocusPolicy(Qt::NoFocus);
 
     uiHook = new TuiHook(this);
     uiHook->setObjectName(QStringLiteral("uiHook"));

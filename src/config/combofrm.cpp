@@ -10,9 +10,9 @@ TFrmCombo::TFrmCombo(QWidget* parent) : TKeyCaptureWindow(parent) {
     LabelTitle = frame.LabelTitle;
     BTNOK = frame.BTNOK;
     BTNCANCEL = frame.BTNCANCEL;
-    LabelHint = AddDialogLabel(ImageMain, "LabelHint",
-                               QStringLiteral("It can be a Win, Ctrl, Shift, Alt + any of the keyboard keys."),
-                               {30, 80, 418, 24});
+    LabelHint = AddDialogLabel(
+        ImageMain, "LabelHint",
+        QStringLiteral("It can be a Win, Ctrl, Shift, Alt + any of the keyboard keys."), {30, 80, 418, 24});
 
     TextCombo = new skin::TextBox(ImageMain);
     TextCombo->setObjectName(QStringLiteral("TextCombo"));
@@ -20,12 +20,13 @@ TFrmCombo::TFrmCombo(QWidget* parent) : TKeyCaptureWindow(parent) {
     TextCombo->setBold(true);
     TextCombo->setGeometry(69, 122, 340, 36);
 
-    for (QWidget* w : {static_cast<QWidget*>(BTNOK), static_cast<QWidget*>(BTNCANCEL)}) w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : {static_cast<QWidget*>(BTNOK), static_cast<QWidget*>(BTNCANCEL)})
+        w->setFocusPolicy(Qt::NoFocus);
 
     uiHook = new TuiHook(this);
     uiHook->setObjectName(QStringLiteral("uiHook"));
-    uiHook->OnRecordKeyboardComboKey = [this](int Key1, int Key1Extended, int Key2, int Key2Extended, int Modifier,
-                                              const QString& Text) {
+    uiHook->OnRecordKeyboardComboKey = [this](int Key1, int Key1Extended, int Key2, int Key2Extended,
+                                              int Modifier, const QString& Text) {
         uiHookRecordKeyboardComboKey(Key1, Key1Extended, Key2, Key2Extended, Modifier, Text);
     };
 }
@@ -38,8 +39,8 @@ void TFrmCombo::FormClose() {
     uiHook->StopRecordKeyboardComboKey();
 }
 
-void TFrmCombo::uiHookRecordKeyboardComboKey(int Key1, int Key1Extended, int Key2, int Key2Extended, int Modifier,
-                                             const QString& ComboKeyString) {
+void TFrmCombo::uiHookRecordKeyboardComboKey(int Key1, int Key1Extended, int Key2, int Key2Extended,
+                                             int Modifier, const QString& ComboKeyString) {
     TextCombo->setText(ComboKeyString);
     FComboKey.nKeyValue1 = static_cast<std::uint16_t>(Key1);
     FComboKey.nKey1Extended = static_cast<std::uint16_t>(Key1Extended);

@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kLibraryFile = "uiHook.so";
@@ -34,7 +36,10 @@ HookLibrary lib;
 TuiHook* keyboardOwner = nullptr;
 TuiHook* mouseOwner = nullptr;
 
-THookErrorMessage& errorMessage();
+THookErrorMessage& errorMessage() {
+    static THookErrorMessage handler = ShowHookErrorMessageBox;
+    return handler;
+}
 
 template <class Fn> bool resolve(Fn& fn, const char* name) {
     fn = reinterpret_cast<Fn>(dlsym(lib.module, name));
@@ -74,15 +79,6 @@ TuiHook* self(void* instance) {
 
 } // namespace
 
-void ShowHookErrorMessageBox(const QString& Text, const QString& Caption); // uiHook_message.cpp
-
-namespace {
-THookErrorMessage& errorMessage() {
-    static THookErrorMessage handler = ShowHookErrorMessageBox;
-    return handler;
-}
-} // namespace
-
 THookErrorMessage SetHookErrorMessage(THookErrorMessage handler) {
     THookErrorMessage previous = std::move(errorMessage());
     errorMessage() = handler ? std::move(handler) : THookErrorMessage(ShowHookErrorMessageBox);
@@ -108,9 +104,10 @@ bool LoadHookDll() {
     }
     if (!resolve(lib.EnableKeyboardHook, "EnableKeyboardHook") ||
         !resolve(lib.DisableKeyboardHook, "DisableKeyboardHook") ||
-        !resolve(lib.EnableMouseHook, "EnableMouseHook") || !resolve(lib.DisableMouseHook, "DisableMouseHook") ||
-        !resolve(lib.HookGetKeyState, "HookGetKeyState") || !resolve(lib.InjectMouseWheel, "InjectMouseWheel") ||
-        !resolve(lib.InjectKey, "InjectKey")) {
+        !resolve(lib.EnableMouseHook, "EnableMouseHook") ||
+        !resolve(lib.DisableMouseHook, "DisableMouseHook") ||
+        !resolve(lib.HookGetKeyState, "HookGetKeyState") ||
+        !resolve(lib.InjectMouseWheel, "InjectMouseWheel") || !resolve(lib.InjectKey, "InjectKey")) {
         release();
         return false;
     }
@@ -326,7 +323,8 @@ void TuiHook::KeyboardComboKey(const TKBDLLHOOKSTRUCT& key, bool& Blocked) {
 
     if (c.nKeyValue1 != 0) {
         QString text = GetKeyDescription(c.nKeyValue1, c.nKeyValue1Extended);
-        if (c.nKeyValue2 != 0) text += QLatin1Char('+') + GetKeyDescription(c.nKeyValue2, c.nKeyValue2Extended);
+        if (c.nKeyValue2 != 0)
+            text += QLatin1Char('+') + GetKeyDescription(c.nKeyValue2, c.nKeyValue2Extended);
         if (!text.isEmpty()) {
             FComboKeyString += text;
             OnRecordKeyboardComboKey(c.nKeyValue1, c.nKeyValue1Extended, c.nKeyValue2, c.nKeyValue2Extended,
@@ -346,8 +344,8 @@ void TuiHook::KeyboardMacroKey(const TKBDLLHOOKSTRUCT& key, bool& Blocked) {
     if (FLastMacroKey.vkCode == 0) {
         FLastMacroKey = key;
         FTotalMacroTime = 0;
-    } else if (FLastMacroKey.vkCode == key.vkCode && extendedOf(FLastMacroKey) == ext && !isRelease(FLastMacroKey) &&
-               !isRelease(key)) {
+    } else if (FLastMacroKey.vkCode == key.vkCode && extendedOf(FLastMacroKey) == ext &&
+               !isRelease(FLastMacroKey) && !isRelease(key)) {
         // The keyboard repeating the held key.
         FTotalMacroTime = key.time - FLastMacroKey.time;
     } else {
@@ -395,15 +393,26 @@ void TuiHook::MouseButton(std::uintptr_t message, const TMSLLHOOKSTRUCT& mouse, 
     TMouseButtons button = BUTTON_NONE;
     switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: button = LCLICK; break;
+    case WM_LBUTTONUP:
+        button = LCLICK;
+        break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: button = RCLICK; break;
+    case WM_RBUTTONUP:
+        button = RCLICK;
+        break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: button = MCLICK; break;
+    case WM_MBUTTONUP:
+        button = MCLICK;
+        break;
     case WM_XBUTTONDOWN:
-    case WM_XBUTTONUP: button = high == XBUTTON1 ? XCLICK4 : high == XBUTTON2 ? XCLICK5 : BUTTON_NONE; break;
-    case WM_MOUSEWHEEL: button = high > 0 ? WHEELUP : high < 0 ? WHEELDOWN : BUTTON_NONE; break;
-    default: break;
+    case WM_XBUTTONUP:
+        button = high == XBUTTON1 ? XCLICK4 : high == XBUTTON2 ? XCLICK5 : BUTTON_NONE;
+        break;
+    case WM_MOUSEWHEEL:
+        button = high > 0 ? WHEELUP : high < 0 ? WHEELDOWN : BUTTON_NONE;
+        break;
+    default:
+        break;
     }
 
     if (!OnHookMouseButton) return;

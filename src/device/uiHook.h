@@ -23,13 +23,37 @@
 #include <vector>
 
 enum TMouseButtons : std::uint8_t {
-    BUTTON_NONE, LCLICK, RCLICK, MCLICK, XCLICK4, XCLICK5, WHEELUP, WHEELDOWN, BUTTONX1, BUTTONX2, BUTTONX3
+    BUTTON_NONE,
+    LCLICK,
+    RCLICK,
+    MCLICK,
+    XCLICK4,
+    XCLICK5,
+    WHEELUP,
+    WHEELDOWN,
+    BUTTONX1,
+    BUTTONX2,
+    BUTTONX3
 };
 
 // Member n stands for the mouse message WM_MOUSEFIRST + n.
 enum TMouseButtonStates : std::uint8_t {
-    MOUSEMOVE, LBUTTONDOWN, LBUTTONUP, LBUTTONDBLCLK, RBUTTONDOWN, RBUTTONUP, RBUTTONDBLCLK, MBUTTONDOWN,
-    MBUTTONUP, MBUTTONDBLCLK, MOUSEWHEEL, XBUTTONDOWN, XBUTTONUP, XBUTTONDBLCLK, MOUSEHWHEEL, OTHERFUNCTION
+    MOUSEMOVE,
+    LBUTTONDOWN,
+    LBUTTONUP,
+    LBUTTONDBLCLK,
+    RBUTTONDOWN,
+    RBUTTONUP,
+    RBUTTONDBLCLK,
+    MBUTTONDOWN,
+    MBUTTONUP,
+    MBUTTONDBLCLK,
+    MOUSEWHEEL,
+    XBUTTONDOWN,
+    XBUTTONUP,
+    XBUTTONDBLCLK,
+    MOUSEHWHEEL,
+    OTHERFUNCTION
 };
 
 // A set of TMouseButtonStates: bit n = member n.
@@ -37,10 +61,13 @@ struct TMouseButtonStateSet {
     std::uint16_t bits = 0;
     constexpr TMouseButtonStateSet() = default;
     constexpr TMouseButtonStateSet(std::initializer_list<TMouseButtonStates> states) {
-        for (TMouseButtonStates s : states) bits = static_cast<std::uint16_t>(bits | (1u << s));
+        for (TMouseButtonStates s : states)
+            bits = static_cast<std::uint16_t>(bits | (1u << s));
     }
     constexpr bool contains(int state) const { return state >= 0 && state <= 15 && (bits >> state) & 1u; }
 };
+
+static_assert(sizeof(TMouseButtonStateSet) == 2);
 
 enum TMouseStatesToHook : std::uint8_t { HOOK_DOWN, HOOK_UP };
 
@@ -89,7 +116,9 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     const QString& Strings(int i) const { return items_.at(static_cast<std::size_t>(i)).text; }
     T* Objects(int i) const { return items_.at(static_cast<std::size_t>(i)).object.get(); }
-    void AddObject(const QString& text, std::unique_ptr<T> object) { items_.push_back({text, std::move(object)}); }
+    void AddObject(const QString& text, std::unique_ptr<T> object) {
+        items_.push_back({text, std::move(object)});
+    }
     void Clear() { items_.clear(); }
 
 private:
@@ -102,13 +131,14 @@ private:
 using TMacroKeyList = TObjectStringList<TMacroKeyObject>;
 using TMouseHookList = TObjectStringList<TMouseHookDetailObject>;
 
-using TOnRecordKeyboardSingleKey = std::function<void(int Key, std::uint32_t ScanKey, int AState, int AKeyExtended,
-                                                      const QString& SingleKeyString, bool& ABlocked)>;
+using TOnRecordKeyboardSingleKey =
+    std::function<void(int Key, std::uint32_t ScanKey, int AState, int AKeyExtended,
+                       const QString& SingleKeyString, bool& ABlocked)>;
 using TOnRecordKeyboardComboKey = std::function<void(int Key1, int Key1Extended, int Key2, int Key2Extended,
                                                      int Modifier, const QString& ComboKeyString)>;
-using TOnRecordKeyboardMacroKeyEx =
-    std::function<void(int MacroType, int Key1, int AState, int Extended, double Time, std::uint32_t TotalTime,
-                       const QString& MacroKeyString, const QString& MacroKeyStateString, const TMacroKeyList& KeyList)>;
+using TOnRecordKeyboardMacroKeyEx = std::function<void(
+    int MacroType, int Key1, int AState, int Extended, double Time, std::uint32_t TotalTime,
+    const QString& MacroKeyString, const QString& MacroKeyStateString, const TMacroKeyList& KeyList)>;
 using TOnStopRecordKeyboardMacroKey = std::function<void(const TMacroKeyList& KeyoboardRecordList)>;
 using TOnHookMouseButton = std::function<void(TMouseButtons AuiButton, int AState, bool& ABlocked)>;
 
@@ -148,10 +178,14 @@ public:
     const TMouseHookList& MouseHookObjectList() const { return FMouseHookObjectList; }
 
 private:
-    static void SingleKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam, bool* Blocked);
-    static void ComboKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam, bool* Blocked);
-    static void MacroKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam, bool* Blocked);
-    static void MouseProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam, bool* Blocked);
+    static void SingleKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam,
+                              bool* Blocked);
+    static void ComboKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam,
+                             bool* Blocked);
+    static void MacroKeyProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam,
+                             bool* Blocked);
+    static void MouseProc(void* instance, std::int32_t nCode, std::uintptr_t wParam, void* lParam,
+                          bool* Blocked);
 
     void KeyboardSingleKey(const TKBDLLHOOKSTRUCT& key, bool& Blocked);
     void KeyboardComboKey(const TKBDLLHOOKSTRUCT& key, bool& Blocked);
@@ -184,3 +218,5 @@ void UnloadHookDll();
 // error icon, no owner). Tests replace it; the previous one comes back with the returned value.
 using THookErrorMessage = std::function<void(const QString& Text, const QString& Caption)>;
 THookErrorMessage SetHookErrorMessage(THookErrorMessage handler);
+// The message's own form: an error box (a log line when the program has no windows).
+void ShowHookErrorMessageBox(const QString& Text, const QString& Caption);

@@ -1,5 +1,7 @@
 // The message a missing hook library shows: an error box of its own, owned by no window.
 
+#include "device/uiHook.h"
+
 #include <QApplication>
 #include <QMessageBox>
 

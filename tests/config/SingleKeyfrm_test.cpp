@@ -75,7 +75,10 @@ TEST_F(SingleKeyDialog, CommandKeysAreCapturedAndLeaveTheDialogOpen) {
     struct Case {
         Qt::Key key;
         const char* shown;
-    } cases[] = {{Qt::Key_Escape, "ESC"}, {Qt::Key_Return, "ENTER"}, {Qt::Key_Space, "SPACEBAR"}, {Qt::Key_Tab, "TAB"}};
+    } cases[] = {{Qt::Key_Escape, "ESC"},
+                 {Qt::Key_Return, "ENTER"},
+                 {Qt::Key_Space, "SPACEBAR"},
+                 {Qt::Key_Tab, "TAB"}};
     TSINGLEKEYINFO info{};
     run(info, [&](TFrmSingleKey& d) {
         for (const Case& c : cases) {
@@ -119,7 +122,8 @@ TEST_F(SingleKeyDialog, DrawsInEnglishAndChinese) {
             EXPECT_EQ(d.TextSingle->text(), "F5") << "key names are never translated";
         });
     }
-    EXPECT_EQ(hints, QStringList({"it can be any key on the keyboard", QString::fromUtf8("可以是键盘上的任意键")}));
+    EXPECT_EQ(hints,
+              QStringList({"it can be any key on the keyboard", QString::fromUtf8("可以是键盘上的任意键")}));
     language->SetLang("0409");
 }
 

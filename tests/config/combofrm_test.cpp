@@ -42,7 +42,8 @@ TEST_F(ComboDialog, OpensOnTheRecordAndCapturesAltB) {
     });
     EXPECT_EQ(result, 1);
     const TCOMBOKEYINFO expected{0x42, 0, 0, 0, MOD_ALT};
-    EXPECT_EQ(std::make_tuple(info.nKeyValue1, info.nKey1Extended, info.nKeyValue2, info.nKey2Extended, info.nModifier),
+    EXPECT_EQ(std::make_tuple(info.nKeyValue1, info.nKey1Extended, info.nKeyValue2, info.nKey2Extended,
+                              info.nModifier),
               std::make_tuple(expected.nKeyValue1, expected.nKey1Extended, expected.nKeyValue2,
                               expected.nKey2Extended, expected.nModifier));
 }
@@ -67,7 +68,8 @@ TEST(ComboKeyText, PreparedTextOrdersModifiersAltCtrlShiftWin) {
         {{0, 0, 0, 0, MOD_ALT}, ""},
         {{0x0D, 1, 0, 0, 0}, "ENTER"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ComboKeyText(c.info), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ComboKeyText(c.info), c.text) << c.text;
 }
 
 TEST_F(ComboDialog, DrawsInEnglishAndChinese) {

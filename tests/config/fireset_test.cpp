@@ -22,7 +22,8 @@ protected:
     void TearDown() override { platform::setProgramFolder(QString()); }
 
     int run(TFIREKEYINFO& info, const std::function<void(TFrmFire&)>& script) {
-        skin::ScriptedModal modal([&](skin::FramelessWindow& window) { script(static_cast<TFrmFire&>(window)); });
+        skin::ScriptedModal modal(
+            [&](skin::FramelessWindow& window) { script(static_cast<TFrmFire&>(window)); });
         return ShowFireDialog(info);
     }
 };
@@ -81,7 +82,8 @@ TEST_F(FireDialog, DrawsInEnglishAndChinese) {
         language->SetLang(id);
         TFIREKEYINFO info{3, 80};
         run(info, [&](TFrmFire& d) {
-            texts << d.LabelFire->shownText() + " " + d.LabelDelay->shownText() + " " + d.LabelMs->shownText();
+            texts << d.LabelFire->shownText() + " " + d.LabelDelay->shownText() + " " +
+                         d.LabelMs->shownText();
             kxtest::saveScreenshot(kxtest::renderWindow(d), QStringLiteral("fire_dialog_%1").arg(id));
         });
     }

@@ -63,8 +63,8 @@ struct ComboEvent {
 };
 
 void PrintTo(const ComboEvent& e, std::ostream* os) {
-    *os << e.text.toStdString() << " (" << e.key1 << "," << e.ext1 << "," << e.key2 << "," << e.ext2 << ", mod "
-        << e.modifier << ")";
+    *os << e.text.toStdString() << " (" << e.key1 << "," << e.ext1 << "," << e.key2 << "," << e.ext2
+        << ", mod " << e.modifier << ")";
 }
 
 struct ComboCase {
@@ -83,37 +83,48 @@ TEST_P(ComboCapture, EventsAndVerdicts) {
     };
     hook.RecordKeyboardComboKey();
     for (const Step& s : GetParam().steps)
-        EXPECT_EQ(feed.key(s.time, s.code, s.value).verdict, s.verdict) << "key " << s.code << " at " << s.time;
+        EXPECT_EQ(feed.key(s.time, s.code, s.value).verdict, s.verdict)
+            << "key " << s.code << " at " << s.time;
     EXPECT_EQ(events, GetParam().events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ComboCapture,
-    ::testing::Values(
-        ComboCase{"CtrlHeldThenA",
-                  {{1000, KEY_LEFTCTRL, 1, "P"}, {1010, KEY_A, 1, "B"}, {1050, KEY_A, 0, "P"},
-                   {1060, KEY_LEFTCTRL, 0, "P"}},
-                  {{"Ctrl+A", 0x41, 0, 0, 0, MOD_CONTROL}}},
-        ComboCase{"AllModifiersInCaptureOrder",
-                  {{1000, KEY_RIGHTSHIFT, 1, "P"}, {1001, KEY_LEFTMETA, 1, "P"}, {1002, KEY_RIGHTALT, 1, "P"},
-                   {1003, KEY_RIGHTCTRL, 1, "P"}, {1500, KEY_F5, 1, "B"}},
-                  {{"Ctrl+Alt+Win+Shift+F5", 0x74, 0, 0, 0, MOD_CONTROL | MOD_ALT | MOD_WIN | MOD_SHIFT}}},
-        ComboCase{"RepeatingAThenBWithin100msThenCLater",
-                  {{1000, KEY_A, 1, "B"}, {1400, KEY_A, 2, "B"}, {1430, KEY_A, 2, "B"}, {1500, KEY_B, 1, "B"},
-                   {1700, KEY_C, 1, "B"}},
-                  {{"A", 0x41, 0, 0, 0, 0},
-                   {"A", 0x41, 0, 0, 0, 0},
-                   {"A", 0x41, 0, 0, 0, 0},
-                   {"A+B", 0x41, 0, 0x42, 0, 0},
-                   {"C", 0x43, 0, 0, 0, 0}}},
-        ComboCase{"DoubleTapWithin100msStaysOneKey",
-                  {{1000, KEY_A, 1, "B"}, {1020, KEY_A, 0, "P"}, {1060, KEY_A, 1, "B"}},
-                  {{"A", 0x41, 0, 0, 0, 0}, {"A", 0x41, 0, 0, 0, 0}}},
-        ComboCase{"ExtendedKeysKeepTheirFlag",
-                  {{1000, KEY_PAGEUP, 1, "B"}, {1050, KEY_KPENTER, 1, "B"}},
-                  {{"PAGE UP", 0x21, 1, 0, 0, 0}, {"PAGE UP+ENTER", 0x21, 1, 0x0D, 1, 0}}},
-        ComboCase{"ShiftAloneGivesNothingAndPasses", {{1000, KEY_LEFTSHIFT, 1, "P"}, {1100, KEY_LEFTSHIFT, 0, "P"}}, {}},
-        ComboCase{"KeyWithoutARowPasses", {{1000, KEY_PROG1, 1, "-"}}, {}}),
+    ::testing::Values(ComboCase{"CtrlHeldThenA",
+                                {{1000, KEY_LEFTCTRL, 1, "P"},
+                                 {1010, KEY_A, 1, "B"},
+                                 {1050, KEY_A, 0, "P"},
+                                 {1060, KEY_LEFTCTRL, 0, "P"}},
+                                {{"Ctrl+A", 0x41, 0, 0, 0, MOD_CONTROL}}},
+                      ComboCase{"AllModifiersInCaptureOrder",
+                                {{1000, KEY_RIGHTSHIFT, 1, "P"},
+                                 {1001, KEY_LEFTMETA, 1, "P"},
+                                 {1002, KEY_RIGHTALT, 1, "P"},
+                                 {1003, KEY_RIGHTCTRL, 1, "P"},
+                                 {1500, KEY_F5, 1, "B"}},
+                                {{"Ctrl+Alt+Win+Shift+F5", 0x74, 0, 0, 0,
+                                  MOD_CONTROL | MOD_ALT | MOD_WIN | MOD_SHIFT}}},
+                      ComboCase{"RepeatingAThenBWithin100msThenCLater",
+                                {{1000, KEY_A, 1, "B"},
+                                 {1400, KEY_A, 2, "B"},
+                                 {1430, KEY_A, 2, "B"},
+                                 {1500, KEY_B, 1, "B"},
+                                 {1700, KEY_C, 1, "B"}},
+                                {{"A", 0x41, 0, 0, 0, 0},
+                                 {"A", 0x41, 0, 0, 0, 0},
+                                 {"A", 0x41, 0, 0, 0, 0},
+                                 {"A+B", 0x41, 0, 0x42, 0, 0},
+                                 {"C", 0x43, 0, 0, 0, 0}}},
+                      ComboCase{"DoubleTapWithin100msStaysOneKey",
+                                {{1000, KEY_A, 1, "B"}, {1020, KEY_A, 0, "P"}, {1060, KEY_A, 1, "B"}},
+                                {{"A", 0x41, 0, 0, 0, 0}, {"A", 0x41, 0, 0, 0, 0}}},
+                      ComboCase{"ExtendedKeysKeepTheirFlag",
+                                {{1000, KEY_PAGEUP, 1, "B"}, {1050, KEY_KPENTER, 1, "B"}},
+                                {{"PAGE UP", 0x21, 1, 0, 0, 0}, {"PAGE UP+ENTER", 0x21, 1, 0x0D, 1, 0}}},
+                      ComboCase{"ShiftAloneGivesNothingAndPasses",
+                                {{1000, KEY_LEFTSHIFT, 1, "P"}, {1100, KEY_LEFTSHIFT, 0, "P"}},
+                                {}},
+                      ComboCase{"KeyWithoutARowPasses", {{1000, KEY_PROG1, 1, "-"}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- timed macro recording ----
@@ -168,7 +179,8 @@ TEST_P(MacroRecording, StepsEventsAndVerdicts) {
     hook.OnStopRecordKeyboardMacroKey = [&](const TMacroKeyList& list) { handedOver = stepsOf(list); };
     hook.RecordKeyboardMacroKeyEx();
     for (const Step& s : GetParam().steps)
-        EXPECT_EQ(feed.key(s.time, s.code, s.value).verdict, s.verdict) << "key " << s.code << " at " << s.time;
+        EXPECT_EQ(feed.key(s.time, s.code, s.value).verdict, s.verdict)
+            << "key " << s.code << " at " << s.time;
     EXPECT_EQ(events, GetParam().events);
 
     hook.StopRecordKeyboardMacroKeyEx();
@@ -184,10 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1000, KEY_A, 1, "B"}, {1080, KEY_A, 0, "B"}},
                   {{1, 1, 0x41, 0}, {0, 0, 80, 0}, {1, 0, 0x41, 0}},
                   {{0x41, "Down", 0}, {0x41, "Up", 80}}},
-        MacroCase{"RepeatsAreSwallowedNotRecorded",
-                  {{1000, KEY_A, 1, "B"}, {1500, KEY_A, 2, "B"}, {1533, KEY_A, 2, "B"}, {1600, KEY_A, 0, "B"}},
-                  {{1, 1, 0x41, 0}, {0, 0, 600, 0}, {1, 0, 0x41, 0}},
-                  {{0x41, "Down", 0}, {0x41, "Up", 600}}},
+        MacroCase{
+            "RepeatsAreSwallowedNotRecorded",
+            {{1000, KEY_A, 1, "B"}, {1500, KEY_A, 2, "B"}, {1533, KEY_A, 2, "B"}, {1600, KEY_A, 0, "B"}},
+            {{1, 1, 0x41, 0}, {0, 0, 600, 0}, {1, 0, 0x41, 0}},
+            {{0x41, "Down", 0}, {0x41, "Up", 600}}},
         MacroCase{"SeventySecondGapIsCapped",
                   {{1000, KEY_A, 1, "B"}, {1010, KEY_A, 0, "B"}, {71010, KEY_RIGHTCTRL, 1, "B"}},
                   {{1, 1, 0x41, 0}, {0, 0, 10, 0}, {1, 0, 0x41, 0}, {0, 0, 65535, 0}, {1, 1, 0xA3, 1}},
@@ -276,31 +289,84 @@ TEST_P(MouseInterception, FiresSwallowsAndWritesOn) {
 }
 
 const TMouseButtonStateSet kWheel{MOUSEWHEEL};
-const TMouseButtonStateSet kAllButtons{LBUTTONDOWN, LBUTTONUP, RBUTTONDOWN, RBUTTONUP, MBUTTONDOWN,
-                                       MBUTTONUP, XBUTTONDOWN, XBUTTONUP, MOUSEWHEEL};
+const TMouseButtonStateSet kAllButtons{LBUTTONDOWN, LBUTTONUP,   RBUTTONDOWN, RBUTTONUP, MBUTTONDOWN,
+                                       MBUTTONUP,   XBUTTONDOWN, XBUTTONUP,   MOUSEWHEEL};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MouseInterception,
     ::testing::Values(
-        MouseCase{"WheelPlus240IsWheelUp", {{WHEELUP, kWheel, LCLICK}}, "2:11:240", false, {{WHEELUP, 1}}, "B", {}},
-        MouseCase{"WheelMinus240IsWheelDown", {{WHEELDOWN, kWheel, LCLICK}}, "2:8:-2 2:11:-240", false,
-                  {{WHEELDOWN, 1}}, "B", {}},
+        MouseCase{
+            "WheelPlus240IsWheelUp", {{WHEELUP, kWheel, LCLICK}}, "2:11:240", false, {{WHEELUP, 1}}, "B", {}},
+        MouseCase{"WheelMinus240IsWheelDown",
+                  {{WHEELDOWN, kWheel, LCLICK}},
+                  "2:8:-2 2:11:-240",
+                  false,
+                  {{WHEELDOWN, 1}},
+                  "B",
+                  {}},
         MouseCase{"SideButtonsAreXClick4And5",
                   {{XCLICK4, kAllButtons, LCLICK}, {XCLICK5, kAllButtons, LCLICK}},
-                  "1:275:1 1:276:1", false, {{XCLICK4, 1}, {XCLICK5, 1}}, "BB", {}},
-        MouseCase{"UpMessagesGiveStateZero", {{RCLICK, kAllButtons, LCLICK}}, "1:273:0", false, {{RCLICK, 0}}, "B", {}},
-        MouseCase{"MovesPass", {{LCLICK, kAllButtons, RCLICK}}, "2:0:5 2:1:-3", false, {}, "P", {"2:0:5 2:1:-3 0:0:0"}},
-        MouseCase{"InjectedEventsPass", {{LCLICK, kAllButtons, RCLICK}}, "1:272:1", true, {}, "P", {"1:272:1 0:0:0"}},
-        MouseCase{"ModifiedFunctionEqualToTheButtonFiresNothing", {{LCLICK, kAllButtons, LCLICK}}, "1:272:1", false, {},
-                  "P", {"1:272:1 0:0:0"}},
-        MouseCase{"StateOutsideTheEntrysSetFiresNothing", {{LCLICK, TMouseButtonStateSet{LBUTTONUP}, RCLICK}},
-                  "1:272:1", false, {}, "P", {"1:272:1 0:0:0"}},
-        MouseCase{"WheelDownOnlyEntryLetsAnUpwardTurnPass_Mended", {{WHEELDOWN, kWheel, LCLICK}}, "2:8:2 2:11:240",
-                  false, {}, "P", {"2:8:2 2:11:240 0:0:0"}},
-        MouseCase{"FirstApplyingEntryDecides", {{MCLICK, kAllButtons, MCLICK}, {MCLICK, kAllButtons, LCLICK}},
-                  "1:274:1", false, {}, "P", {"1:274:1 0:0:0"}},
-        MouseCase{"SwallowedWheelKeepsTheFramesMotion", {{WHEELUP, kWheel, LCLICK}}, "2:0:3 2:8:1 2:11:120", false,
-                  {{WHEELUP, 1}}, "PB", {"2:0:3 0:0:0"}}),
+                  "1:275:1 1:276:1",
+                  false,
+                  {{XCLICK4, 1}, {XCLICK5, 1}},
+                  "BB",
+                  {}},
+        MouseCase{"UpMessagesGiveStateZero",
+                  {{RCLICK, kAllButtons, LCLICK}},
+                  "1:273:0",
+                  false,
+                  {{RCLICK, 0}},
+                  "B",
+                  {}},
+        MouseCase{"MovesPass",
+                  {{LCLICK, kAllButtons, RCLICK}},
+                  "2:0:5 2:1:-3",
+                  false,
+                  {},
+                  "P",
+                  {"2:0:5 2:1:-3 0:0:0"}},
+        MouseCase{"InjectedEventsPass",
+                  {{LCLICK, kAllButtons, RCLICK}},
+                  "1:272:1",
+                  true,
+                  {},
+                  "P",
+                  {"1:272:1 0:0:0"}},
+        MouseCase{"ModifiedFunctionEqualToTheButtonFiresNothing",
+                  {{LCLICK, kAllButtons, LCLICK}},
+                  "1:272:1",
+                  false,
+                  {},
+                  "P",
+                  {"1:272:1 0:0:0"}},
+        MouseCase{"StateOutsideTheEntrysSetFiresNothing",
+                  {{LCLICK, TMouseButtonStateSet{LBUTTONUP}, RCLICK}},
+                  "1:272:1",
+                  false,
+                  {},
+                  "P",
+                  {"1:272:1 0:0:0"}},
+        MouseCase{"WheelDownOnlyEntryLetsAnUpwardTurnPass_Mended",
+                  {{WHEELDOWN, kWheel, LCLICK}},
+                  "2:8:2 2:11:240",
+                  false,
+                  {},
+                  "P",
+                  {"2:8:2 2:11:240 0:0:0"}},
+        MouseCase{"FirstApplyingEntryDecides",
+                  {{MCLICK, kAllButtons, MCLICK}, {MCLICK, kAllButtons, LCLICK}},
+                  "1:274:1",
+                  false,
+                  {},
+                  "P",
+                  {"1:274:1 0:0:0"}},
+        MouseCase{"SwallowedWheelKeepsTheFramesMotion",
+                  {{WHEELUP, kWheel, LCLICK}},
+                  "2:0:3 2:8:1 2:11:120",
+                  false,
+                  {{WHEELUP, 1}},
+                  "PB",
+                  {"2:0:3 0:0:0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the binding ----
@@ -352,7 +418,7 @@ TEST_F(HookTest, DestroyingOneInstanceLeavesTheOtherCapturing_Mended) {
     int seen = 0;
     second.OnRecordKeyboardSingleKey = [&](auto&&...) { ++seen; };
     first->RecordKeyboardSingleKey();
-    second.RecordKeyboardSingleKey(); // replaces the first one's capture
+    second.RecordKeyboardSingleKey();     // replaces the first one's capture
     first->StopRecordKeyboardSingleKey(); // not first's callback any more: stays
     EXPECT_EQ(feed.key(1000, KEY_A, 1).verdict, "P");
     first.reset(); // must neither remove second's hook nor unload the library
@@ -380,6 +446,38 @@ TEST_F(HookTest, LoopBlockedLongerThanTheLimitLetsTheEventPass) {
     kxtest::runEventsFor(50);
     EXPECT_EQ(fired, 0) << "an event that already passed is not reported";
     EXPECT_EQ(feed.frame("mouse", 1100, "1:272:0").verdict, "B") << "the next one is decided again";
+}
+
+// ---- the feed is outside input ----
+
+TEST_F(HookTest, FeedLinesThatAreNotFramesAreAnsweredWithAnErrorAndChangeNothing) {
+    TuiHook hook;
+    int fired = 0;
+    hook.OnRecordKeyboardSingleKey = [&](auto&&...) { ++fired; };
+    hook.RecordKeyboardSingleKey();
+    for (const char* line :
+         {"hello\n", "frame\n", "frame x 1 1:30:1\n", "frame 1 2 1:30\n", "frame 1 2 1:30:1:4\n",
+          "frame 1 2 70000:30:1\n", "frame 1 2 1:30:99999999999\n", "frame 1 -5 1:30:1\n"})
+        EXPECT_EQ(feed.exchangeRaw("keyboard", line).value_or("").rfind("error", 0), 0u) << line;
+    std::string many = "frame 7 1";
+    for (int i = 0; i < 65; ++i)
+        many += " 1:30:1";
+    EXPECT_EQ(feed.exchangeRaw("keyboard", many + "\n").value_or("").rfind("error", 0), 0u) << "65 events";
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(feed.key(1000, KEY_A, 1).verdict, "P") << "the feed still works";
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(feed.exchangeRaw("keyboard", std::string(5000, 'x')), "error line too long");
+    EXPECT_TRUE(feed.hungUp("keyboard")) << "a peer that floods one line is dropped";
+}
+
+TEST_F(HookTest, FeedThatIsNotASocketIsNotUsed) {
+    kxtest::writeFile(env.path("notasocket"), "frame 1 1 1:30:1\n");
+    env.setVar("KX_HOOK_FEED", env.path("notasocket").toStdString());
+    TuiHook hook;
+    hook.OnRecordKeyboardSingleKey = [](auto&&...) {};
+    hook.RecordKeyboardSingleKey(); // falls back to the program's own windows
+    EXPECT_TRUE(hook.DLLLoaded());
+    EXPECT_FALSE(feed.connected("keyboard", 200));
 }
 
 } // namespace

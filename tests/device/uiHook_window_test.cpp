@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,9 +22,11 @@ class CountingWindow : public QWidget {
 public:
     int presses = 0;
     int keys = 0;
+    int wheels = 0;
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
 };
 
@@ -75,6 +79,34 @@ TEST_F(WindowSource, SwallowedButtonsNeverReachTheWidget) {
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(30, 20));
     EXPECT_EQ(window.presses, 2) << "after Stop nothing is intercepted";
     EXPECT_EQ(fired.size(), 2u);
+}
+
+// A wheel turn as the window system delivers it to the window.
+void turnWheel(QWidget& window, int delta) {
+    const QPointF at(20, 20);
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window.windowHandle(), &event); // sendEvent would mark it as our own
+}
+
+TEST_F(WindowSource, WheelTurnsOfARemappedDirectionAreSwallowedAndTheOtherPasses) {
+    TuiHook hook;
+    std::vector<std::pair<TMouseButtons, int>> fired;
+    hook.OnHookMouseButton = [&](TMouseButtons button, int state, bool& blocked) {
+        fired.emplace_back(button, state);
+        blocked = true;
+    };
+    auto entry = std::make_unique<TMouseHookDetailObject>();
+    entry->FMouseHookDetail = {WHEELDOWN, TMouseButtonStateSet{MOUSEWHEEL}, LCLICK};
+    hook.AddMouseHookObject(std::move(entry));
+    hook.StartHookMouse();
+
+    turnWheel(window, -240);
+    EXPECT_EQ(window.wheels, 0);
+    turnWheel(window, 120);
+    EXPECT_EQ(window.wheels, 1);
+    EXPECT_EQ(fired, (std::vector<std::pair<TMouseButtons, int>>{{WHEELDOWN, 1}}));
 }
 
 } // namespace

@@ -55,9 +55,10 @@ Verdict decide(const Frame& frame, std::initializer_list<std::uintptr_t> swallow
 }
 
 TEST(EvdevFrames, SideButtonTapWithRepeats) {
-    const std::vector<Frame> frames = assemble({ev(EV_MSC, MSC_SCAN, 0x90004), ev(EV_KEY, BTN_SIDE, 1), syn(1000),
-                                                ev(EV_KEY, BTN_SIDE, 2), syn(1250), ev(EV_KEY, BTN_SIDE, 2), syn(1283),
-                                                ev(EV_MSC, MSC_SCAN, 0x90004), ev(EV_KEY, BTN_SIDE, 0), syn(1300)});
+    const std::vector<Frame> frames =
+        assemble({ev(EV_MSC, MSC_SCAN, 0x90004), ev(EV_KEY, BTN_SIDE, 1), syn(1000), ev(EV_KEY, BTN_SIDE, 2),
+                  syn(1250), ev(EV_KEY, BTN_SIDE, 2), syn(1283), ev(EV_MSC, MSC_SCAN, 0x90004),
+                  ev(EV_KEY, BTN_SIDE, 0), syn(1300)});
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0].time, 1000u);
 
@@ -80,8 +81,9 @@ TEST(EvdevFrames, SideButtonTapWithRepeats) {
 }
 
 TEST(EvdevFrames, KeyTapWithRepeatsGivesPressesAndARelease) {
-    const std::vector<Frame> frames = assemble({ev(EV_KEY, KEY_RIGHTCTRL, 1), syn(10), ev(EV_KEY, KEY_RIGHTCTRL, 2),
-                                                syn(510), ev(EV_KEY, KEY_RIGHTCTRL, 0), syn(600)});
+    const std::vector<Frame> frames =
+        assemble({ev(EV_KEY, KEY_RIGHTCTRL, 1), syn(10), ev(EV_KEY, KEY_RIGHTCTRL, 2), syn(510),
+                  ev(EV_KEY, KEY_RIGHTCTRL, 0), syn(600)});
     std::vector<std::pair<std::uintptr_t, std::uint32_t>> seen;
     for (const Frame& f : frames)
         for (const HookEvent& e : translateKeyboard(f)) {
@@ -89,13 +91,14 @@ TEST(EvdevFrames, KeyTapWithRepeatsGivesPressesAndARelease) {
             seen.emplace_back(e.wParam, e.key.flags);
         }
     using P = std::pair<std::uintptr_t, std::uint32_t>;
-    EXPECT_EQ(seen, (std::vector<P>{{WM_KEYDOWN, LLKHF_EXTENDED}, {WM_KEYDOWN, LLKHF_EXTENDED},
+    EXPECT_EQ(seen, (std::vector<P>{{WM_KEYDOWN, LLKHF_EXTENDED},
+                                    {WM_KEYDOWN, LLKHF_EXTENDED},
                                     {WM_KEYUP, LLKHF_EXTENDED | LLKHF_UP}}));
 }
 
 TEST(EvdevFrames, WheelInNotchesAndHighResolutionIsOneEvent) {
-    const std::vector<Frame> frames =
-        assemble({ev(EV_REL, REL_X, 4), ev(EV_REL, REL_WHEEL, -1), ev(EV_REL, REL_WHEEL_HI_RES, -120), syn(5)});
+    const std::vector<Frame> frames = assemble(
+        {ev(EV_REL, REL_X, 4), ev(EV_REL, REL_WHEEL, -1), ev(EV_REL, REL_WHEEL_HI_RES, -120), syn(5)});
     ASSERT_EQ(frames.size(), 1u);
     const Verdict v = decide(frames[0], {WM_MOUSEWHEEL});
     ASSERT_EQ(v.events.size(), 2u);
@@ -105,7 +108,8 @@ TEST(EvdevFrames, WheelInNotchesAndHighResolutionIsOneEvent) {
 
     RecordingSink sink;
     passFrame(frames[0], v, sink);
-    EXPECT_EQ(sink.written, std::vector<std::string>{"2:0:4 0:0:0"}) << "both wheel codes go, the motion stays";
+    EXPECT_EQ(sink.written, std::vector<std::string>{"2:0:4 0:0:0"})
+        << "both wheel codes go, the motion stays";
 
     RecordingSink unchanged;
     passFrame(frames[0], std::nullopt, unchanged);
@@ -113,7 +117,8 @@ TEST(EvdevFrames, WheelInNotchesAndHighResolutionIsOneEvent) {
 }
 
 TEST(EvdevFrames, NotchesAloneCountOneHundredTwentyEach) {
-    const std::vector<Frame> frames = assemble({ev(EV_REL, REL_WHEEL, 2), ev(EV_REL, REL_HWHEEL, -1), syn(5)});
+    const std::vector<Frame> frames =
+        assemble({ev(EV_REL, REL_WHEEL, 2), ev(EV_REL, REL_HWHEEL, -1), syn(5)});
     const std::vector<HookEvent> events = translateMouse(frames.at(0), {0, 0});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(static_cast<std::int16_t>(events[0].mouse.mouseData >> 16), 240);
@@ -122,8 +127,9 @@ TEST(EvdevFrames, NotchesAloneCountOneHundredTwentyEach) {
 }
 
 TEST(EvdevFrames, EventsAfterADropAreDiscardedUpToTheNextReport) {
-    const std::vector<Frame> frames = assemble({ev(EV_KEY, BTN_LEFT, 1), ev(EV_SYN, SYN_DROPPED, 0),
-                                                ev(EV_REL, REL_X, 9), syn(5), ev(EV_KEY, BTN_LEFT, 0), syn(9)});
+    const std::vector<Frame> frames =
+        assemble({ev(EV_KEY, BTN_LEFT, 1), ev(EV_SYN, SYN_DROPPED, 0), ev(EV_REL, REL_X, 9), syn(5),
+                  ev(EV_KEY, BTN_LEFT, 0), syn(9)});
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(formatEvents(frames[0].events), "1:272:0");
 }
@@ -151,7 +157,7 @@ TEST_F(FakeSysfs, FindsPhysicalPointersOnly) {
     node("event3", "pci0000:00/usb1/1-2/input/input3", "17\n", "1f0000 0 0 0 0\n", "1943\n");
     node("event4", "platform/i8042/serio0/input/input4", "120013\n", "fffffffffffffffe\n", "0\n");
     node("event9", "virtual/input/input9", "17\n", "1f0000 0 0 0 0\n", "1943\n"); // a uinput device
-    node("event5", "pci0000:00/usb1/1-3/input/input5", "17\n", "0\n", "3\n");       // motion without buttons
+    node("event5", "pci0000:00/usb1/1-3/input/input5", "17\n", "0\n", "3\n");     // motion without buttons
     const std::vector<QString> nodes = findPointerNodes(env.path("sys"), "/dev/input");
     EXPECT_EQ(nodes, std::vector<QString>{"/dev/input/event3"});
 }

@@ -31,7 +31,8 @@ HookFeed::HookFeed(TempEnv& env) {
     if (listen_ < 0 || static_cast<std::size_t>(p.size()) >= sizeof address.sun_path)
         throw std::runtime_error("cannot make the hook feed socket");
     std::memcpy(address.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listen_, 8) != 0)
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listen_, 8) != 0)
         throw std::runtime_error("cannot listen on the hook feed socket");
     ::chmod(p.constData(), 0600);
     env.setVar("KX_HOOK_FEED", p.toStdString());
@@ -39,7 +40,8 @@ HookFeed::HookFeed(TempEnv& env) {
 }
 
 HookFeed::~HookFeed() {
-    for (auto& [kind, fd] : links_) ::close(fd);
+    for (auto& [kind, fd] : links_)
+        ::close(fd);
     ::close(listen_);
 }
 
@@ -52,16 +54,24 @@ void HookFeed::acceptPending(int timeoutMs) {
             const std::optional<std::string> hello = readLine(fd, 2000);
             if (hello && hello->rfind("hello ", 0) == 0) {
                 const std::string kind = hello->substr(6);
-                if (links_.count(kind)) ::close(links_[kind]);
+                if (links_.count(kind)) dropLink(kind);
                 links_[kind] = fd;
             } else {
                 ::close(fd);
+                buffers_.erase(fd);
             }
         }
         if (timeoutMs == 0) return;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     } while (!deadline.hasExpired());
+}
+
+void HookFeed::dropLink(const std::string& kind) {
+    const int fd = links_[kind];
+    ::close(fd);
+    buffers_.erase(fd); // a later connection may get the same number
+    links_.erase(kind);
 }
 
 bool HookFeed::connected(const std::string& kind, int timeoutMs) {
@@ -73,8 +83,7 @@ bool HookFeed::connected(const std::string& kind, int timeoutMs) {
             pollfd p{links_[kind], POLLIN, 0};
             char c;
             if (::poll(&p, 1, 0) == 1 && ::recv(links_[kind], &c, 1, MSG_PEEK) == 0) {
-                ::close(links_[kind]);
-                links_.erase(kind);
+                dropLink(kind);
             } else {
                 return true;
             }
@@ -83,6 +92,21 @@ bool HookFeed::connected(const std::string& kind, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
+}
+
+bool HookFeed::hungUp(const std::string& kind, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (links_.count(kind)) {
+        pollfd p{links_[kind], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 1) == 1 && ::recv(links_[kind], &c, 1, MSG_PEEK) == 0) {
+            dropLink(kind);
+            break;
+        }
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 std::optional<std::string> HookFeed::readLine(int fd, int timeoutMs) {
@@ -107,15 +131,16 @@ std::optional<std::string> HookFeed::readLine(int fd, int timeoutMs) {
     }
 }
 
-HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, const std::string& events, bool injected,
-                                 int blockMs) {
+HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, const std::string& events,
+                                 bool injected, int blockMs) {
     Answer answer;
     if (!connected(kind)) return answer;
     const int fd = links_[kind];
     const std::uint32_t seq = ++seq_;
     const std::string line = "frame " + std::to_string(seq) + " " + std::to_string(time) +
                              (injected ? " injected " : " ") + events + "\n";
-    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return answer;
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return answer;
     if (blockMs > 0) QThread::msleep(static_cast<unsigned long>(blockMs));
     const std::string prefix = "verdict " + std::to_string(seq) + " ";
     while (const std::optional<std::string> reply = readLine(fd, 5000)) {
@@ -141,6 +166,14 @@ const std::vector<HookFeed::Injection>& HookFeed::injected(std::size_t count, in
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::msleep(1);
     }
+}
+
+std::optional<std::string> HookFeed::exchangeRaw(const std::string& kind, const std::string& bytes) {
+    if (!connected(kind)) return std::nullopt;
+    const int fd = links_[kind];
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    return readLine(fd, 5000);
 }
 
 HookFeed::Answer HookFeed::key(std::uint32_t time, int code, int value) {

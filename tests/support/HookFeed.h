@@ -33,8 +33,8 @@ public:
     // Sends one frame to the hook of that kind ("keyboard" or "mouse") and waits for its verdict.
     // events: "T:C:V ..." evdev triples. pumpEvents false: the test's loop stays blocked for
     // blockMs first (a busy loop), then runs.
-    Answer frame(const std::string& kind, std::uint32_t time, const std::string& events, bool injected = false,
-                 int blockMs = 0);
+    Answer frame(const std::string& kind, std::uint32_t time, const std::string& events,
+                 bool injected = false, int blockMs = 0);
     // A key (evdev code) pressed (1), repeated (2) or released (0).
     Answer key(std::uint32_t time, int code, int value);
 
@@ -48,11 +48,18 @@ public:
     // loop runs meanwhile.
     const std::vector<Injection>& injected(std::size_t count, int timeoutMs = 2000);
 
+    // Sends raw bytes to the hook of that kind and returns the next line it answers
+    // (nullopt when none comes or the hook hung up).
+    std::optional<std::string> exchangeRaw(const std::string& kind, const std::string& bytes);
+
     // True when a hook of that kind is connected (accepting waiting connections first).
     bool connected(const std::string& kind, int timeoutMs = 2000);
+    // True once the hook of that kind has closed its connection (waits up to timeoutMs).
+    bool hungUp(const std::string& kind, int timeoutMs = 2000);
 
 private:
     void acceptPending(int timeoutMs);
+    void dropLink(const std::string& kind);
     std::optional<std::string> readLine(int fd, int timeoutMs);
 
     QString path_;

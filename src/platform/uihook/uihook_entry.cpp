@@ -6,8 +6,8 @@
 
 #define UIHOOK_EXPORT extern "C" __attribute__((visibility("default")))
 
-using uihook::Hub;
 using uihook::HookKind;
+using uihook::Hub;
 
 UIHOOK_EXPORT void EnableKeyboardHook(UiHookCallback callback, void* instance, uint32_t) {
     Hub::get().enable(HookKind::Keyboard, callback, instance);

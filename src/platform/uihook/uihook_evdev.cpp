@@ -47,7 +47,8 @@ std::uint32_t millis(const input_event& e) {
 std::vector<QString> findPointerNodes(const QString& sysRoot, const QString& devRoot) {
     std::vector<QString> nodes;
     const QDir classDir(sysRoot + "/class/input");
-    const QStringList names = classDir.entryList({QStringLiteral("event*")}, QDir::Dirs | QDir::System, QDir::Name);
+    const QStringList names =
+        classDir.entryList({QStringLiteral("event*")}, QDir::Dirs | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = classDir.filePath(name);
         if (QFileInfo(path).canonicalFilePath().contains(QLatin1String("/devices/virtual/"))) continue;
@@ -115,7 +116,8 @@ struct EvdevSource::Reader {
     }
 };
 
-std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64_t generation, std::string* error) {
+std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64_t generation,
+                                                std::string* error) {
     const std::vector<QString> nodes = findPointerNodes();
     if (nodes.empty()) {
         *error = "no pointer device found";
@@ -123,7 +125,8 @@ std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64
     }
     std::vector<int> fds;
     auto closeAll = [&fds] {
-        for (int fd : fds) ::close(fd);
+        for (int fd : fds)
+            ::close(fd);
     };
     for (const QString& node : nodes) {
         const int fd = ::open(QFile::encodeName(node).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -143,14 +146,16 @@ std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (ioctl(fds[i], EVIOCGRAB, 1) != 0) {
             *error = "cannot grab " + nodes[i].toStdString() + ": " + std::strerror(errno);
-            for (std::size_t j = 0; j < i; ++j) ioctl(fds[j], EVIOCGRAB, 0);
+            for (std::size_t j = 0; j < i; ++j)
+                ioctl(fds[j], EVIOCGRAB, 0);
             closeAll();
             return nullptr;
         }
     }
     source->stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (int fd : fds) {
-        auto reader = std::make_unique<Reader>(fd, source->stop_, dispatcher, generation, source->uinput_.get());
+        auto reader =
+            std::make_unique<Reader>(fd, source->stop_, dispatcher, generation, source->uinput_.get());
         reader->thread = std::thread([r = reader.get()] { r->run(); });
         source->readers_.push_back(std::move(reader));
     }
@@ -158,7 +163,8 @@ std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64
 }
 
 EvdevSource::~EvdevSource() {
-    for (auto& r : readers_) r->handOver.cancel();
+    for (auto& r : readers_)
+        r->handOver.cancel();
     if (stop_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(stop_, &one, sizeof one);

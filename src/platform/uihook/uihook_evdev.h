@@ -43,7 +43,8 @@ private:
 
 class EvdevSource {
 public:
-    static std::unique_ptr<EvdevSource> start(QObject* dispatcher, std::uint64_t generation, std::string* error);
+    static std::unique_ptr<EvdevSource> start(QObject* dispatcher, std::uint64_t generation,
+                                              std::string* error);
     ~EvdevSource(); // stops the readers and releases the grabs
 
 private:

@@ -1,8 +1,8 @@
 #include "platform/uihook/uihook_feed.h"
 
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -26,9 +26,11 @@ std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
         if (i > start) out.push_back(line.substr(start, i - start));
     }
     return out;
@@ -42,7 +44,7 @@ int connectFeed(const std::string& path, std::string* error) {
         *error = "socket path too long";
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) {
         *error = "not a socket of this user";
         return -1;
@@ -125,7 +127,8 @@ void FeedLink::run() {
         buffer.erase(0, start);
         if (buffer.size() > kFeedLineLimit) {
             send("error line too long");
-            return; // a peer that does not speak the protocol gets nothing more
+            ::shutdown(fd_, SHUT_RDWR); // a peer that does not speak the protocol gets nothing more
+            return;
         }
     }
 }
@@ -161,7 +164,8 @@ void FeedLink::handleLine(std::string_view line) {
     if (!verdict)
         letters = "timeout";
     else
-        for (bool b : verdict->blocked) letters += b ? 'B' : 'P';
+        for (bool b : verdict->blocked)
+            letters += b ? 'B' : 'P';
     if (letters.empty()) letters = "-";
     send("verdict " + std::to_string(*seq) + " " + letters);
 }

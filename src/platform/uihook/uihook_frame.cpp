@@ -23,9 +23,10 @@ struct ButtonRow {
 };
 // Side buttons: "back" is the first extra button, "forward" the second.
 constexpr ButtonRow kButtons[] = {
-    {BTN_LEFT, WM_LBUTTONDOWN, 0},      {BTN_RIGHT, WM_RBUTTONDOWN, 0},     {BTN_MIDDLE, WM_MBUTTONDOWN, 0},
-    {BTN_SIDE, WM_XBUTTONDOWN, XBUTTON1}, {BTN_BACK, WM_XBUTTONDOWN, XBUTTON1},
-    {BTN_EXTRA, WM_XBUTTONDOWN, XBUTTON2}, {BTN_FORWARD, WM_XBUTTONDOWN, XBUTTON2},
+    {BTN_LEFT, WM_LBUTTONDOWN, 0},           {BTN_RIGHT, WM_RBUTTONDOWN, 0},
+    {BTN_MIDDLE, WM_MBUTTONDOWN, 0},         {BTN_SIDE, WM_XBUTTONDOWN, XBUTTON1},
+    {BTN_BACK, WM_XBUTTONDOWN, XBUTTON1},    {BTN_EXTRA, WM_XBUTTONDOWN, XBUTTON2},
+    {BTN_FORWARD, WM_XBUTTONDOWN, XBUTTON2},
 };
 
 // The "up" message follows its "down" message.
@@ -51,7 +52,8 @@ std::vector<HookEvent> translateKeyboard(const Frame& frame) {
         h.wParam = up ? WM_KEYUP : WM_KEYDOWN;
         h.key.vkCode = key->vk;
         h.key.scanCode = e.code;
-        h.key.flags = (key->ext ? LLKHF_EXTENDED : 0u) | (up ? LLKHF_UP : 0u) | (frame.injected ? LLKHF_INJECTED : 0u);
+        h.key.flags =
+            (key->ext ? LLKHF_EXTENDED : 0u) | (up ? LLKHF_UP : 0u) | (frame.injected ? LLKHF_INJECTED : 0u);
         h.key.time = frame.time;
         h.covers = {i};
         out.push_back(std::move(h));
@@ -81,7 +83,8 @@ std::vector<HookEvent> translateMouse(const Frame& frame, HOOKPOINT pt) {
         std::optional<std::size_t> at; // index of the event in out
         bool haveHiRes = false;
     };
-    Wheel wheels[] = {{WM_MOUSEWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, {}}, {WM_MOUSEHWHEEL, REL_HWHEEL, REL_HWHEEL_HI_RES, {}}};
+    Wheel wheels[] = {{WM_MOUSEWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, {}},
+                      {WM_MOUSEHWHEEL, REL_HWHEEL, REL_HWHEEL_HI_RES, {}}};
 
     for (std::size_t i = 0; i < frame.events.size(); ++i) {
         const RawEvent& e = frame.events[i];
@@ -120,7 +123,8 @@ std::vector<HookEvent> translate(HookKind kind, const Frame& frame, HOOKPOINT pt
 }
 
 bool onlyMotion(const std::vector<HookEvent>& events) {
-    return std::all_of(events.begin(), events.end(), [](const HookEvent& h) { return h.wParam == WM_MOUSEMOVE; });
+    return std::all_of(events.begin(), events.end(),
+                       [](const HookEvent& h) { return h.wParam == WM_MOUSEMOVE; });
 }
 
 std::vector<RawEvent> keptEvents(const Frame& frame, const std::vector<HookEvent>& events,

@@ -8,8 +8,8 @@
 #include "platform/uihook/uihook.h"
 
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace uihook {
@@ -22,8 +22,8 @@ struct RawEvent {
 };
 
 struct Frame {
-    std::uint32_t time = 0;  // milliseconds, wrapping
-    bool injected = false;   // sent by a program (the test feed can say so)
+    std::uint32_t time = 0;       // milliseconds, wrapping
+    bool injected = false;        // sent by a program (the test feed can say so)
     std::vector<RawEvent> events; // without the closing SYN_REPORT
 };
 

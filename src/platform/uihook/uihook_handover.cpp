@@ -16,7 +16,8 @@ std::optional<Verdict> HandOver::pass(Frame frame, std::chrono::milliseconds tim
         current_ = pending;
     }
     QMetaObject::invokeMethod(
-        dispatcher_, [pending, kind = kind_, generation = generation_] { Hub::get().deliver(kind, generation, *pending); },
+        dispatcher_,
+        [pending, kind = kind_, generation = generation_] { Hub::get().deliver(kind, generation, *pending); },
         Qt::QueuedConnection);
 
     std::unique_lock lock(pending->m);

@@ -127,7 +127,8 @@ bool Hub::dispatch(HookKind kind, HookEvent& event) {
     const UiHookCallback callback = h.callback;
     void* const instance = h.instance;
     bool blocked = false;
-    void* record = kind == HookKind::Keyboard ? static_cast<void*>(&event.key) : static_cast<void*>(&event.mouse);
+    void* record =
+        kind == HookKind::Keyboard ? static_cast<void*>(&event.key) : static_cast<void*>(&event.mouse);
     ++delivering_;
     callback(instance, HC_ACTION, event.wParam, record, &blocked);
     --delivering_;
@@ -184,10 +185,17 @@ std::int16_t Hub::keyState(std::int32_t vk) const {
     if (vk < 0 || vk > 255) return 0;
     bool down;
     switch (vk) {
-    case VK_SHIFT: down = keyDown(0xA0) || keyDown(0xA1); break;
-    case VK_CONTROL: down = keyDown(0xA2) || keyDown(0xA3); break;
-    case VK_MENU: down = keyDown(0xA4) || keyDown(0xA5); break;
-    default: down = keyDown(static_cast<std::uint8_t>(vk));
+    case VK_SHIFT:
+        down = keyDown(0xA0) || keyDown(0xA1);
+        break;
+    case VK_CONTROL:
+        down = keyDown(0xA2) || keyDown(0xA3);
+        break;
+    case VK_MENU:
+        down = keyDown(0xA4) || keyDown(0xA5);
+        break;
+    default:
+        down = keyDown(static_cast<std::uint8_t>(vk));
     }
     return down ? 0x80 : 0;
 }

@@ -21,8 +21,10 @@ std::unique_ptr<UinputDevice> UinputDevice::create(std::string* error, const cha
     bool ok = ioctl(fd, UI_SET_EVBIT, EV_SYN) == 0 && ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 &&
               ioctl(fd, UI_SET_EVBIT, EV_REL) == 0 && ioctl(fd, UI_SET_EVBIT, EV_MSC) == 0 &&
               ioctl(fd, UI_SET_MSCBIT, MSC_SCAN) == 0;
-    for (int key = KEY_ESC; ok && key <= KEY_MICMUTE; ++key) ok = ioctl(fd, UI_SET_KEYBIT, key) == 0;
-    for (int button = BTN_LEFT; ok && button <= BTN_TASK; ++button) ok = ioctl(fd, UI_SET_KEYBIT, button) == 0;
+    for (int key = KEY_ESC; ok && key <= KEY_MICMUTE; ++key)
+        ok = ioctl(fd, UI_SET_KEYBIT, key) == 0;
+    for (int button = BTN_LEFT; ok && button <= BTN_TASK; ++button)
+        ok = ioctl(fd, UI_SET_KEYBIT, button) == 0;
     for (int rel : {REL_X, REL_Y, REL_HWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES})
         ok = ok && ioctl(fd, UI_SET_RELBIT, rel) == 0;
     uinput_setup setup{};

@@ -17,7 +17,8 @@ namespace {
 std::uint32_t eventTime(const QInputEvent& event) {
     if (event.timestamp() != 0) return static_cast<std::uint32_t>(event.timestamp());
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 HOOKPOINT pointOf(QPointF global) {
@@ -57,12 +58,18 @@ void syncModifiers(Hub& hub, Qt::KeyboardModifiers modifiers) {
 
 int buttonIndex(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 0;
-    case Qt::RightButton: return 1;
-    case Qt::MiddleButton: return 2;
-    case Qt::BackButton: return 3;
-    case Qt::ForwardButton: return 4;
-    default: return -1;
+    case Qt::LeftButton:
+        return 0;
+    case Qt::RightButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::BackButton:
+        return 3;
+    case Qt::ForwardButton:
+        return 4;
+    default:
+        return -1;
     }
 }
 
@@ -148,7 +155,8 @@ bool WindowSource::onMouse(QMouseEvent* event) {
     const std::uintptr_t down = kDownMessages[index];
     const bool release = event->type() == QEvent::MouseButtonRelease;
     h.wParam = release ? (down == WM_XBUTTONDOWN ? WM_XBUTTONUP : down + 1) : down;
-    if (down == WM_XBUTTONDOWN) h.mouse.mouseData = static_cast<std::uint32_t>(index == 3 ? XBUTTON1 : XBUTTON2) << 16;
+    if (down == WM_XBUTTONDOWN)
+        h.mouse.mouseData = static_cast<std::uint32_t>(index == 3 ? XBUTTON1 : XBUTTON2) << 16;
     const bool blocked = hub.dispatch(HookKind::Mouse, h);
     if (!release) lastPressBlocked_[index] = blocked;
     return blocked;
@@ -162,7 +170,8 @@ bool WindowSource::onWheel(QWheelEvent* event) {
     HookEvent h;
     h.wParam = delta.y() != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
     const int value = std::clamp(delta.y() != 0 ? delta.y() : delta.x(), -32768, 32767);
-    h.mouse.mouseData = static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(value))) << 16;
+    h.mouse.mouseData =
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(value))) << 16;
     h.mouse.pt = pointOf(event->globalPosition());
     h.mouse.time = eventTime(*event);
     return hub.dispatch(HookKind::Mouse, h);

@@ -110,6 +110,9 @@ void TKorbanixMonMain::uiHIDData1DeviceNotConnected(const QString&, const QStrin
 void TKorbanixMonMain::DeviceGoneOnMainThread() {
     if (FDone || MouseIsPresent(*uiHIDData1)) return;
     LoseTheMouse();
+    // The watch's own check may never come: when the mouse is back before its removal notice is
+    // handled, the watch sees nothing go and nothing come. This check then finds it again.
+    RestartDeviceArrivalTimer();
 }
 
 // ----- The configuration program ---------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "support/MonitorWindow.h"
 #include "support/ProfileStore.h"
+#include "support/Screenshot.h"
 #include "support/Wait.h"
 
 #include "config/MainConfig_ids.h"
@@ -85,6 +86,22 @@ TEST(MouseMonitor, UnplugHidesTheTrayAtOnceAndPlugRaisesTheConfigurationProgramA
         kxtest::runEventsFor(300);
         EXPECT_EQ(rig.raisedAt.size(), 1u);
     }
+}
+
+// The mouse is unplugged and plugged again before the watch handles the removal notice: the
+// watch's snapshots then show nothing gone and nothing new (here: the watch reports nothing).
+TEST(MouseMonitor, AQuickReplugThatTheWatchMissesIsFoundAgainAfterTheReaderLoss_MendedFault) {
+    MonitorWindow rig;
+    TKorbanixMonMain& w = rig.open();
+    w.uiHIDEventEx1->OnNewDeviceArrival = nullptr;
+    w.uiHIDEventEx1->OnPresentDeviceRemoval = nullptr;
+    rig.emu.unplug();
+    ASSERT_TRUE(waitUntil([&] { return rig.quitMessages() == 1; }, 3000));
+    rig.emu.plug();
+    ASSERT_TRUE(waitUntil([&] { return rig.raisedAt.size() == 1; }, 4000));
+    EXPECT_TRUE(w.TrayIcon1->isVisible());
+    rig.emu.input(7, QByteArray::fromHex("01"));
+    EXPECT_TRUE(waitUntil([] { return inputReportsHandled() == 1; }, 3000)) << "the mouse is read again";
 }
 
 TEST(MouseMonitor, PlugWithoutAConfigurationWindowStartsKxcfgFromTheProgramFolder) {
@@ -335,6 +352,44 @@ TEST(MouseMonitor, MessagesToItselfAreQueuedWhenPostedAndDirectWhenSent) {
     EXPECT_FALSE(w.SendMessageToSelf(7777, 0, 0).has_value());
     // Other programs reach only the two messages of the configuration program.
     EXPECT_FALSE(platform::sendMessage(MonMainClassName, WM_DEVICEKEY, 0, 0).has_value());
+}
+
+// The About box draws its picture and web button; the tray menu shows its three captions in
+// the stored language (pictures saved when KX_SCREENSHOT_DIR is set).
+TEST(MouseMonitor, AboutBoxAndTrayMenuAsTheyAreDrawn) {
+    struct Case {
+        int stored;
+        const char* name;
+        QStringList captions;
+    } cases[] = {
+        {0, "en", {"Config", "About", "Exit"}},
+        {1, "zh", {QString::fromUtf8("打开配置"), QString::fromUtf8("关于软件"), QString::fromUtf8("退出软件")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonitorWindow rig;
+        auto all = kxtest::recordOf<TALLGAMESINFO>(kxtest::storedValue("KXPROFILE.pfd"));
+        all->CurrentLanguage = c.stored;
+        kxtest::storeValue("KXPROFILE.pfd", kxtest::imageOf(*all));
+        DM->LoadAllProfileInfoFromRegistry();
+        TKorbanixMonMain& w = rig.open();
+        QStringList captions;
+        for (QAction* a : w.MyPopupMenu->actions()) captions << a->text();
+        EXPECT_EQ(captions, c.captions);
+
+        w.About1->trigger();
+        const QImage about = kxtest::renderWindow(w);
+        ASSERT_EQ(about.size(), QSize(TKorbanixMonMain::FormWidth, TKorbanixMonMain::FormHeight));
+        // The picture is drawn (not one flat colour) and the web button sits on it.
+        EXPECT_NE(about.pixel(287, 250), about.pixel(10, 10));
+        const QImage button = kxtest::renderWindow(*w.BitmapStateButton1);
+        EXPECT_NE(button.pixel(button.width() / 2, button.height() / 2), button.pixel(2, button.height() / 2));
+        kxtest::saveScreenshot(about, QStringLiteral("monitor_about_%1").arg(c.name));
+
+        w.MyPopupMenu->adjustSize();
+        kxtest::saveScreenshot(kxtest::renderWindow(*w.MyPopupMenu), QStringLiteral("monitor_tray_menu_%1").arg(c.name));
+        w.hide();
+    }
 }
 
 } // namespace

@@ -20,10 +20,6 @@ TEST(CpiUnitRates, RatioPerAxisInPercent) {
              Case{"hardware X 0", 0, 1000, 400, 400, 0, 0},
              Case{"hardware Y 0", 1000, 0, 400, 400, 0, 0},
              Case{"nothing wanted", 1000, 1000, 0, 0, 0, 0},
-             // A stored or imported profile can hold values no window of ours would make.
-             Case{"hardware 1, wanted 400: clamped_MendedFault", 1, 1, 400, 400, 32767, 32767},
-             Case{"just at the limit", 100, 100, 32767, 32768, 32767, 32767},
-             Case{"32-bit values do not wrap", 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 32767, 32767},
          }) {
         CPI_UNIT unit{};
         unit.HWCpi[0] = {1, c.hwX, c.hwY};
@@ -31,6 +27,24 @@ TEST(CpiUnitRates, RatioPerAxisInPercent) {
         CalcXYCpiRate(unit);
         EXPECT_EQ(unit.XYCpiRate[0].X, c.rateX) << c.name;
         EXPECT_EQ(unit.XYCpiRate[0].Y, c.rateY) << c.name;
+    }
+}
+
+// A stored or imported profile can hold values no window of ours would make: a ratio above the
+// driver's word would reach it as a negative one.
+TEST(CpiUnitRates, ARatioAboveTheWordIsClampedNotWrapped_MendedFault) {
+    struct Case {
+        std::uint32_t hw, wanted;
+        std::int16_t rate;
+    };
+    for (const Case& c : {Case{1, 400, 32767}, Case{100, 32767, 32767}, Case{100, 32768, 32767},
+                          Case{1, 0xFFFFFFFFu, 32767}, Case{100, 32766, 32766}}) {
+        CPI_UNIT unit{};
+        unit.HWCpi[4] = {1, c.hw, c.hw};
+        unit.STCpi[4] = {1, c.wanted, c.wanted};
+        CalcXYCpiRate(unit);
+        EXPECT_EQ(unit.XYCpiRate[4].X, c.rate) << c.hw << " " << c.wanted;
+        EXPECT_EQ(unit.XYCpiRate[4].Y, c.rate) << c.hw << " " << c.wanted;
     }
 }
 

@@ -79,27 +79,37 @@ struct WheelRig {
     }
 };
 
+struct HookCase {
+    const char* name;
+    Func up, down;
+    std::vector<std::string> hooked;
+};
+
+void expectHooked(const HookCase& c) {
+    SCOPED_TRACE(c.name);
+    WheelRig w(c.up, c.down);
+    EXPECT_EQ(w.hookedButtons(), c.hooked);
+    EXPECT_EQ(w.feed.connected("mouse", c.hooked.empty() ? 200 : 2000), !c.hooked.empty()) << "the hook runs";
+}
+
 TEST(MonitorWheel, WhichDirectionsAreHooked) {
-    struct Case {
-        const char* name;
-        Func up, down;
-        std::vector<std::string> hooked;
-    };
-    for (const Case& c : {
-             Case{"both defaults", kWheelUp, kWheelDown, {}},
-             Case{"up Volume +", kVolumeUp, kWheelDown, {"up"}},
-             Case{"down Forward", kWheelUp, kForward, {"down"}},
-             Case{"inverted", kWheelDown, kWheelUp, {"up", "down"}},
-             Case{"all-zero up record_MendedFault", kNone, kWheelDown, {}},
-             Case{"a row beyond the table_MendedFault", kWheelUp, Func{1, 6}, {}},
-             Case{"another kind_MendedFault", Func{8, 0}, kVolumeDown, {"down"}},
-         }) {
-        SCOPED_TRACE(c.name);
-        WheelRig w(c.up, c.down);
-        EXPECT_EQ(w.hookedButtons(), c.hooked);
-        EXPECT_EQ(w.feed.connected("mouse", c.hooked.empty() ? 200 : 2000), !c.hooked.empty())
-            << "the hook runs";
-    }
+    for (const HookCase& c : {
+             HookCase{"both defaults", kWheelUp, kWheelDown, {}},
+             HookCase{"up Volume +", kVolumeUp, kWheelDown, {"up"}},
+             HookCase{"down Forward", kWheelUp, kForward, {"down"}},
+             HookCase{"inverted", kWheelDown, kWheelUp, {"up", "down"}},
+         })
+        expectHooked(c);
+}
+
+// Such a direction would be swallowed and do nothing: it keeps its own turn instead.
+TEST(MonitorWheel, ARecordThatIsNoWheelFunctionIsNotHooked_MendedFault) {
+    for (const HookCase& c : {
+             HookCase{"all-zero up record", kNone, kWheelDown, {}},
+             HookCase{"a row beyond the table", kWheelUp, Func{1, 6}, {}},
+             HookCase{"another kind", Func{8, 0}, kVolumeDown, {"down"}},
+         })
+        expectHooked(c);
 }
 
 TEST(MonitorWheel, VolumeUpOnTheUpDirectionPressesAndReleasesTheKeyPerNotch) {

@@ -134,6 +134,10 @@ TEST(MonitorReports, ModeSwitchesFromBothReportsSwitchStoreAndRebuild) {
         ASSERT_EQ(hooked.Count(), c.group == 1 ? 1 : 0) << "the hook follows the mode's wheel records";
         if (c.group == 1) EXPECT_EQ(hooked.Objects(0)->FMouseHookDetail.MouseButton, WHEELUP);
     }
+    // The configuration program is not told; its next Apply makes its own mode active again.
+    EXPECT_EQ(rig.quitMessages(), 0);
+    EXPECT_TRUE(rig.raisedAt.empty());
+    EXPECT_TRUE(rig.launches.empty());
 }
 
 TEST(MonitorReports, OtherKeysAndStatesDoNothing) {

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The table is packed: its fields are compared as values (unary +), since the test macros bind
+// their arguments by reference.
+
 // Level 0 of a table with these hardware and wanted DPI, its ratios after CalcXYCpiRate.
 TEST(CpiUnitRates, RatioPerAxisInPercent) {
     struct Case {
@@ -25,8 +28,8 @@ TEST(CpiUnitRates, RatioPerAxisInPercent) {
         unit.HWCpi[0] = {1, c.hwX, c.hwY};
         unit.STCpi[0] = {1, c.wantedX, c.wantedY};
         CalcXYCpiRate(unit);
-        EXPECT_EQ(unit.XYCpiRate[0].X, c.rateX) << c.name;
-        EXPECT_EQ(unit.XYCpiRate[0].Y, c.rateY) << c.name;
+        EXPECT_EQ(+unit.XYCpiRate[0].X, c.rateX) << c.name;
+        EXPECT_EQ(+unit.XYCpiRate[0].Y, c.rateY) << c.name;
     }
 }
 
@@ -43,8 +46,8 @@ TEST(CpiUnitRates, ARatioAboveTheWordIsClampedNotWrapped_MendedFault) {
         unit.HWCpi[4] = {1, c.hw, c.hw};
         unit.STCpi[4] = {1, c.wanted, c.wanted};
         CalcXYCpiRate(unit);
-        EXPECT_EQ(unit.XYCpiRate[4].X, c.rate) << c.hw << " " << c.wanted;
-        EXPECT_EQ(unit.XYCpiRate[4].Y, c.rate) << c.hw << " " << c.wanted;
+        EXPECT_EQ(+unit.XYCpiRate[4].X, c.rate) << c.hw << " " << c.wanted;
+        EXPECT_EQ(+unit.XYCpiRate[4].Y, c.rate) << c.hw << " " << c.wanted;
     }
 }
 
@@ -58,11 +61,11 @@ TEST(CpiUnitRates, EveryLevelIsComputedAndStaleRatiosAreOverwritten) {
     unit.HWCpi[9] = {0, 0, 0};
     CalcXYCpiRate(unit);
     for (int k = 0; k < 9; ++k) {
-        EXPECT_EQ(unit.XYCpiRate[k].X, 10 * (k + 1)) << k;
-        EXPECT_EQ(unit.XYCpiRate[k].Y, 100) << k;
+        EXPECT_EQ(+unit.XYCpiRate[k].X, 10 * (k + 1)) << k;
+        EXPECT_EQ(+unit.XYCpiRate[k].Y, 100) << k;
     }
-    EXPECT_EQ(unit.XYCpiRate[9].X, 0);
-    EXPECT_EQ(unit.XYCpiRate[9].Y, 0);
+    EXPECT_EQ(+unit.XYCpiRate[9].X, 0);
+    EXPECT_EQ(+unit.XYCpiRate[9].Y, 0);
 }
 
 } // namespace

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The table is packed: its fields are compared as values (unary +), since the test macros bind
+// their arguments by reference.
+
 using kxtest::FilterEmulator;
 using kxtest::MonitorWindow;
 using kxtest::waitUntil;
@@ -100,17 +103,17 @@ TEST(MonitorCpiUnit, TableFollowsTheProfileLevelByLevel) {
     config.HWCPIState[10] = {3500, 3500, 1};
     TKorbanixMonMain& w = rig.open();
     const CPI_UNIT& unit = w.FCPIUNIT;
-    EXPECT_EQ(unit.STCpi[5].Enabled, 0);
-    EXPECT_EQ(unit.STCpi[5].X, 1000u);
-    EXPECT_EQ(unit.STCpi[5].Y, 2000u);
-    EXPECT_EQ(unit.XYCpiRate[5].X, 100);
-    EXPECT_EQ(unit.XYCpiRate[5].Y, 200);
-    EXPECT_EQ(unit.HWCpi[6].Enabled, 1);
-    EXPECT_EQ(unit.XYCpiRate[6].X, 0);
-    EXPECT_EQ(unit.XYCpiRate[6].Y, 0);
-    EXPECT_EQ(unit.X_Counter, 0);
-    EXPECT_EQ(unit.Y_Counter, 0);
-    EXPECT_EQ(unit.CpiCount, 0);
+    EXPECT_EQ(+unit.STCpi[5].Enabled, 0);
+    EXPECT_EQ(+unit.STCpi[5].X, 1000u);
+    EXPECT_EQ(+unit.STCpi[5].Y, 2000u);
+    EXPECT_EQ(+unit.XYCpiRate[5].X, 100);
+    EXPECT_EQ(+unit.XYCpiRate[5].Y, 200);
+    EXPECT_EQ(+unit.HWCpi[6].Enabled, 1);
+    EXPECT_EQ(+unit.XYCpiRate[6].X, 0);
+    EXPECT_EQ(+unit.XYCpiRate[6].Y, 0);
+    EXPECT_EQ(+unit.X_Counter, 0);
+    EXPECT_EQ(+unit.Y_Counter, 0);
+    EXPECT_EQ(+unit.CpiCount, 0);
 }
 
 TEST(MonitorCpiUnit, WithoutTheDriverEveryTableIsStillSentAndTheNextOneArrives) {
@@ -118,7 +121,7 @@ TEST(MonitorCpiUnit, WithoutTheDriverEveryTableIsStillSentAndTheNextOneArrives) 
     TKorbanixMonMain& w = rig.open();
     EXPECT_EQ(SendCpiUnit(*w.uiSTDCommand1, w.FCPIUNIT), ERROR_NOT_READY);
     EXPECT_EQ(SendCurrentCpi(*w.uiSTDCommand1, 1), ERROR_NOT_READY);
-    EXPECT_EQ(w.FCPIUNIT.NeedApplyNewCPI, 1) << "the monitor carries on with its table";
+    EXPECT_EQ(+w.FCPIUNIT.NeedApplyNewCPI, 1) << "the monitor carries on with its table";
 
     FilterEmulator filter(rig.env, kDriver);
     w.WMReloadProfile();
@@ -130,7 +133,7 @@ TEST(MonitorCpiUnit, ALevelReadAtStartThatTheDriverDoesNotHaveLeavesLevelZero_Me
     MonitorWindow rig;
     setMouseLevel(10);
     TKorbanixMonMain& w = rig.open();
-    EXPECT_EQ(w.FCPIUNIT.CurrentCpi, 0);
+    EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 0);
 }
 
 TEST(MonitorCpiUnit, AMouseArrivingAfterStartGetsItsOwnLevelAtTheDriver_MendedFault) {
@@ -147,7 +150,7 @@ TEST(MonitorCpiUnit, AMouseArrivingAfterStartGetsItsOwnLevelAtTheDriver_MendedFa
     w.CheckDevice();
     ASSERT_TRUE(waitUntil([&] { return tablesAt(filter).size() >= 2; }, 3000));
     EXPECT_EQ(tablesAt(filter).last().mid(32, 4), "0200");
-    EXPECT_EQ(w.FCPIUNIT.CurrentCpi, 2);
+    EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 2);
 }
 
 // A driver that answers with other bytes than it got: the monitor's table stays as it was.
@@ -170,7 +173,7 @@ TEST(MonitorCpiUnit, WhatTheDriverWritesBackNeverReachesTheTable) {
     EXPECT_EQ(SendCpiUnit(*w.uiSTDCommand1, w.FCPIUNIT), 0u);
     driver.stop();
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&w.FCPIUNIT), sizeof w.FCPIUNIT), table);
-    EXPECT_EQ(w.FCPIUNIT.password, 0x4B58);
+    EXPECT_EQ(+w.FCPIUNIT.password, 0x4B58);
     std::lock_guard lock(m);
     ASSERT_EQ(received.size(), 4) << "start-up, device check, and the two sends here";
     for (const QByteArray& r : received)

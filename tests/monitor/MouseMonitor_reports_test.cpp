@@ -18,6 +18,9 @@
 
 namespace {
 
+// The table is packed: its fields are compared as values (unary +), since the test macros bind
+// their arguments by reference.
+
 using kxtest::FilterEmulator;
 using kxtest::MonitorWindow;
 using kxtest::waitUntil;
@@ -127,7 +130,7 @@ TEST(MonitorReports, ModeSwitchesFromBothReportsSwitchStoreAndRebuild) {
         EXPECT_EQ(DM->FProfileGroupIndex, c.group);
         EXPECT_EQ(storedGroup(), c.group);
         EXPECT_EQ(DM->FProfileIndex, c.group) << "the mode's own profile is current";
-        EXPECT_EQ(w.FCPIUNIT.XYCpiRate[0].X, c.group == 1 ? 200 : 80);
+        EXPECT_EQ(+w.FCPIUNIT.XYCpiRate[0].X, c.group == 1 ? 200 : 80);
         ASSERT_FALSE(tablesAt(filter).isEmpty());
         EXPECT_EQ(tablesAt(filter).last(), hexOf(w.FCPIUNIT)) << "the driver has the rebuilt table";
         const TMouseHookList& hooked = w.uiHook1->MouseHookObjectList();
@@ -160,7 +163,7 @@ TEST(MonitorReports, ALevelReachesTheDriverOnceAfterTheLastOfABurst) {
     TKorbanixMonMain& w = rig.open();
 
     sendReports(rig, {{8, "0203"}});
-    EXPECT_EQ(w.FCPIUNIT.CurrentCpi, 3) << "stored at once";
+    EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 3) << "stored at once";
     ASSERT_TRUE(waitUntil([&] { return levelsAt(filter).size() == 1; }, 3000));
     EXPECT_EQ(levelsAt(filter).at(0), "0300");
 
@@ -179,7 +182,7 @@ TEST(MonitorReports, ALevelTheDriverDoesNotHaveIsIgnored_MendedFault) {
     ASSERT_TRUE(waitUntil([&] { return levelsAt(filter).size() == 1; }, 3000));
     sendReports(rig, {{8, "020A"}, {8, "02FF"}});
     kxtest::runEventsFor(TKorbanixMonMain::SetCurrentCpiInterval + 200);
-    EXPECT_EQ(w.FCPIUNIT.CurrentCpi, 2);
+    EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 2);
     EXPECT_EQ(levelsAt(filter), QStringList({"0200"}));
 }
 
@@ -196,7 +199,7 @@ TEST(MonitorReports, OnlySevenDataBytesAreTaken) {
     kxtest::runEventsFor(TKorbanixMonMain::SetCurrentCpiInterval + 100);
     EXPECT_EQ(MonitorSeamCalls().WMDeviceKey, 0);
     EXPECT_EQ(DM->FProfileGroupIndex, 0);
-    EXPECT_EQ(w.FCPIUNIT.CurrentCpi, 0);
+    EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 0);
     EXPECT_FALSE(w.TimerToSetCurrentCpi->isActive());
 }
 

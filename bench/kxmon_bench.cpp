@@ -23,8 +23,6 @@
 #include <chrono>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 
 struct ThreadSwitches {
@@ -46,14 +44,16 @@ ThreadSwitches switchesOf(qint64 pid) {
     return s;
 }
 
-// User and system time of the whole process, in clock ticks.
-long cpuTicksOf(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name (which may hold blanks) start after the last ')'.
-    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return f.value(11).toLong() + f.value(12).toLong(); // utime, stime
+// Time on a CPU of every thread of the process, in ns (the scheduler's count, finer than the
+// clock ticks of /proc/<pid>/stat, which could not tell 0.05 % over 10 s).
+double cpuNsOf(qint64 pid) {
+    double total = 0;
+    const QString task = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(task + "/" + tid + "/schedstat");
+        if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
 }
 
 // One "Name:  N kB" line of a /proc file, in MB.
@@ -81,18 +81,17 @@ void BM_KxmonIdleWithTheMouse(benchmark::State& state) {
     // Past the watch's start-up arrival (1.5 s) and the first paint-free settling.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const qint64 pid = kxmon.processId();
-    const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
     double threadWakeups = 0, mainWakeups = 0, cpuPercent = 0;
     for (auto _ : state) {
         const ThreadSwitches before = switchesOf(pid);
-        const long cpuBefore = cpuTicksOf(pid);
+        const double cpuBefore = cpuNsOf(pid);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const ThreadSwitches after = switchesOf(pid);
         threadWakeups = double(after.others - before.others) / seconds;
         mainWakeups = double(after.main - before.main) / seconds;
-        cpuPercent = 100.0 * double(cpuTicksOf(pid) - cpuBefore) / ticksPerSecond / seconds;
+        cpuPercent = 100.0 * (cpuNsOf(pid) - cpuBefore) / 1e9 / seconds;
     }
     state.counters["threads_wakeups_per_s"] = threadWakeups; // target: 0
     state.counters["main_wakeups_per_s"] = mainWakeups;

@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-# Only what this script runs, not every test and benchmark.
-cmake --build --preset default -j "$(nproc)" --target kxmouse-emu kxfilter-emu kxcfg kxmon
+
+# Only the programs this run uses, not every test and benchmark.
+targets=(kxmouse-emu kxfilter-emu kxcfg kxmon uiHook)
+echo "Building ${targets[*]}"
+cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
 bin=$(pwd)/build/default/bin
-if [ ! -x "$bin/kxcfg" ]; then
-  echo "The configuration program is not built yet." >&2
-  exit 1
-fi
+
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display: the configuration program needs a desktop session (DISPLAY or WAYLAND_DISPLAY)." >&2
   echo "To run it without one, set QT_QPA_PLATFORM=offscreen." >&2

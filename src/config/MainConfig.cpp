@@ -163,18 +163,21 @@ void TKorbanixCfgMain::FillLanguageList() {
         const QString name = TuiLanguage::GetLanguageLongNameByShortID(id);
         if (!name.isEmpty()) PopBoxLanguage->addItem(name);
     }
+    FollowCurrentLanguage();
     const int current = DM->FAllProfileSettingInfo.CurrentLanguage;
-    if (uiLanguage1->GetLanguageIndexByShortID(uiLanguage1->Lang()) != current)
-        uiLanguage1->SetLang(uiLanguage1->GetLanguageShortIDByIndex(current));
     // The combo holds no selection yet, so selecting runs PopBoxLanguageChange on every start.
     if (PopBoxLanguage->count() > 0)
         PopBoxLanguage->setItemIndex(current >= 0 && current < PopBoxLanguage->count() ? current : 0);
 }
 
-void TKorbanixCfgMain::ApplyLanguage() {
+void TKorbanixCfgMain::FollowCurrentLanguage() {
     const int current = DM->FAllProfileSettingInfo.CurrentLanguage;
     if (uiLanguage1->GetLanguageIndexByShortID(uiLanguage1->Lang()) != current)
         uiLanguage1->SetLang(uiLanguage1->GetLanguageShortIDByIndex(current));
+}
+
+void TKorbanixCfgMain::ApplyLanguage() {
+    FollowCurrentLanguage();
     const bool english = uiLanguage1->Lang().compare(QLatin1String("0409"), Qt::CaseInsensitive) == 0;
     for (skin::BitmapStateButton* b : {BtnProfile1, BtnProfile2, BtnProfile3, BtnProfile4, BtnProfile5})
         b->setFontSize(english ? 10 : 11);

@@ -264,7 +264,7 @@ public:
     // The macro submenu of the function menus; empty until the macro menu exists.
     void RebuildMacroMenu();
 
-    // The custom cursors (null cursors when their files could not be loaded).
+    // The custom cursors (none when their picture could not be loaded).
     std::optional<QCursor> HandCursor() const { return FHandCursor; }
     std::optional<QCursor> ArrowCursor() const { return FArrowCursor; }
 
@@ -282,6 +282,8 @@ private:
     void ConnectHandlers();
     void OpenEndpoint();
     void ApplyCustomCursors();
+    // The language component takes the language that CurrentLanguage names.
+    void FollowCurrentLanguage();
     // Whether the mouse's vendor collection is present.
     bool MouseIsConnected();
     // Ends the program: closes the window without any question.

@@ -1,6 +1,7 @@
 #include "platform/ipc.h"
 
 #include "platform/filelock.h"
+#include "platform/guard.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -113,7 +114,9 @@ bool waitFor(int fd, short event, Clock::time_point deadline) {
 int connectTo(const QString& windowClass) {
     sockaddr_un address;
     if (!validClassName(windowClass) || !socketAddress(endpointPath(windowClass), address)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: a window whose queue of connections is full (it hangs) refuses at once
+    // rather than holding the sender past its time limit.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     int rc;
     do {
@@ -266,7 +269,10 @@ std::optional<std::int64_t> Endpoint::handle(std::uint32_t message, std::int64_t
     const auto it = handlers_.find(message);
     if (it == handlers_.end() || !it->second) return std::nullopt;
     const MessageHandler handler = it->second; // the handler may replace itself
-    return handler(wParam, lParam);
+    // A handler that throws answers nothing; the endpoint goes on serving.
+    std::optional<std::int64_t> result;
+    runGuarded("window message handler", [&] { result = handler(wParam, lParam); });
+    return result;
 }
 
 void Endpoint::acceptPending() {

@@ -48,8 +48,9 @@ public:
     // Why the endpoint does not listen (empty when it does).
     QString errorString() const { return error_; }
 
-    // The handler of one message number; its result answers a send (0 for a post).
-    // Numbers without a handler are dropped.
+    // The handler of one message number; its result answers a send (a post's is dropped).
+    // Numbers without a handler are dropped, and so is a send whose handler throws (the
+    // exception is logged).
     void setHandler(std::uint32_t message, MessageHandler handler);
 
     // Runs the handler of a message here and now, as a message from this thread is handled.
@@ -84,8 +85,9 @@ private:
 bool findWindow(const QString& windowClass);
 
 // Sends a message and waits for the handler's result, at most timeoutMs, without running the
-// caller's event loop. No value when there is no such window (at once), when the message was
-// dropped, or when no answer came in time. A window of this thread is called directly.
+// caller's event loop. No value when there is no such window or it takes no more connections
+// (at once), when the message was dropped, or when no answer came in time. A window of this
+// thread is called directly.
 std::optional<std::int64_t> sendMessage(const QString& windowClass, std::uint32_t message,
                                         std::int64_t wParam = 0, std::int64_t lParam = 0,
                                         int timeoutMs = kSendTimeoutMs);

@@ -38,9 +38,11 @@ void RadioButton::setChecked(bool checked) {
     if (checked == checked_) return;
     if (checked) {
         // The button that loses the selection reports first, the new one last.
-        const QList<RadioButton*> all = window()->findChildren<RadioButton*>();
+        QWidget* const own = window();
+        const QList<RadioButton*> all = own->findChildren<RadioButton*>();
         for (RadioButton* other : all) {
             if (other == this || !other->checked_ || other->groupName_ != groupName_) continue;
+            if (other->window() != own) continue; // a dialog owned by this window is a window of its own
             if (groupName_.isEmpty() && other->parentWidget() != parentWidget()) continue;
             other->setCheckedState(false);
         }

@@ -62,6 +62,63 @@ Style makeBox(const char* name, int size, bool bold) {
     return s;
 }
 
+StylePart makePart(Fill fill, bool visible = true, qreal blur = 0, QPolygonF shape = {}) {
+    StylePart p;
+    p.fill = fill;
+    p.visible = visible;
+    p.blur = blur;
+    p.shape = shape;
+    return p;
+}
+
+// The popup menu's list: a plate, and three highlights for rows (normal, hovered, pressed or
+// selected), each also as a soft variant. Menus with parameters of their own replace the
+// plate and the highlights' fills; the others keep these, with black row texts, so the plate
+// is light.
+Style makeMenuBox() {
+    Style s;
+    s.name = "menuboxstyle";
+    s.parts = {
+        {"content", makePart(Fill::none())},
+        {"background", makePart(Fill::solid(0xffeeeef2))},
+        {"backgroundimage", makePart(Fill::none(), false)},
+        {"AlternatingBackground", makePart(Fill::none(), false)},
+        {"selection", makePart(Fill::none(), false)},
+        {"normalshow", makePart(Fill::none(), false)},
+        {"overshow", makePart(Fill::solid(0xff8a1d22), false)},
+        {"downshow", makePart(Fill::solid(0xffc0282f), false)},
+        {"blurnormalshow", makePart(Fill::none(), false, 3)},
+        {"blurovershow", makePart(Fill::solid(0x90e0646c), false, 3)},
+        {"blurdownshow", makePart(Fill::solid(0xc0d8323a), false, 3)},
+    };
+    return s;
+}
+
+// A row of the popup menu: a check mark (a tick) or its picture at the left, the text, and a
+// sub-menu mark (an arrow head) at the right.
+Style makeMenuBoxItem() {
+    Style s;
+    s.name = "menuboxitemstyle";
+    s.fontPixelSize = 13;
+    s.textColor = QColor(0xf4, 0xf4, 0xf6);
+    s.textShadow = QColor(0, 0, 0, 170);
+    s.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QPolygonF tick({{2, 8.5}, {4.5, 6}, {6.5, 9}, {12.5, 2.5}, {15, 5}, {6.5, 14}});
+    const QPolygonF arrow({{5, 2}, {13, 8}, {5, 14}});
+    s.parts = {
+        {"iconbox", makePart(Fill::none(), false)},
+        {"icon", makePart(Fill::none(), false)},
+        {"check", makePart(Fill::none())},
+        {"checkmark", makePart(Fill::solid(0xff202024), false, 0, tick)},
+        {"checkmarkimage", makePart(Fill::none(), false)},
+        {"extender", makePart(Fill::none(), false)},
+        {"extendermark", makePart(Fill::solid(0xff202024), true, 0, arrow)},
+        {"text", makePart(Fill::solid(0xfff4f4f6))},
+        {"texteffect", makePart(Fill::solid(0xaa000000))},
+    };
+    return s;
+}
+
 struct Registry {
     std::mutex mutex;
     // Key: the lower-case name. Nodes never move, so references handed out stay valid.
@@ -93,6 +150,8 @@ struct Registry {
                  makeBox("numberboxstyle", 12, false),
                  makeBox("textboxstyle", 12, false),
                  makeBox("KEYINPUTBOX", 14, false),
+                 makeMenuBox(),
+                 makeMenuBoxItem(),
              })
             styles[s.name.toLower()] = std::make_unique<Style>(s);
     }

@@ -2,8 +2,12 @@
 // The look of the skinned controls: named styles (fonts, colours, state pictures) held in
 // one process-wide registry, and the fonts every window draws its texts with.
 
+#include "skin/SkinFill.h"
+
 #include <QColor>
 #include <QFont>
+#include <QMap>
+#include <QPolygonF>
 #include <QString>
 
 namespace skin {
@@ -21,6 +25,16 @@ void useTraditionalChineseGlyphs(bool traditional);
 
 // A font of the skin at a pixel size (window layouts are fixed in pixels).
 QFont skinFont(int pixelSize, bool bold = false);
+
+// A named part of a composite control's look (a highlight, a background, a mark): its fill,
+// an outline for marks (points in a 16 x 16 box), a blur radius for soft variants, and
+// whether the part shows before the control decides otherwise.
+struct StylePart {
+    Fill fill = Fill::none();
+    QPolygonF shape;
+    qreal blur = 0;
+    bool visible = true;
+};
 
 struct Style {
     QString name;
@@ -49,6 +63,14 @@ struct Style {
     QColor accentColor{0xe8, 0x3a, 0x3f};
 
     Qt::CursorShape cursor = Qt::ArrowCursor;
+
+    // Parts of composite controls, by name (names as the controls look them up).
+    QMap<QString, StylePart> parts;
+    // The part of that name, or none.
+    const StylePart* part(const QString& partName) const {
+        auto it = parts.constFind(partName);
+        return it == parts.cend() ? nullptr : &it.value();
+    }
 };
 
 // Adds a style or replaces the one of the same name (names are compared without case).

@@ -4,6 +4,7 @@
 #include "support/ConfigWindow.h"
 #include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
+#include "support/Screenshot.h"
 #include "support/Wait.h"
 
 #include "config/uiLanguage.h"
@@ -13,6 +14,7 @@
 #include "skin/SkinBusyIndicator.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
+#include "skin/SkinPicture.h"
 #include "skin/SkinWindow.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +318,23 @@ TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
     twice.insert(twice.end(), kGoldenSequence.begin(), kGoldenSequence.end());
     EXPECT_EQ(rig.trace(), twice);
     EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
+}
+
+TEST(Apply, BusyIndicatorTurnsOverTheMouseWhileApplyRuns) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    w.show();
+    int framesPainted = 0;
+    QObject::connect(w.APPLYAniIndicator, &skin::BusyIndicator::framePainted, &w, [&] {
+        // Out of the paint, in the next pump.
+        if (++framesPainted == 3)
+            QTimer::singleShot(0, &w, [&] { kxtest::saveScreenshot(kxtest::renderWindow(w), "kxcfg_apply"); });
+    });
+    EXPECT_TRUE(w.ApplySettings());
+    // The pauses keep the window painting: the indicator turned through several frames.
+    EXPECT_GE(framesPainted, 3);
+    EXPECT_TRUE(w.ImageMouse->geometry().contains(w.APPLYAniIndicator->geometry()));
+    EXPECT_FALSE(w.APPLYAniIndicator->isVisible());
 }
 
 } // namespace

@@ -338,3 +338,44 @@ TEST_F(Ipc, SingleInstanceFailsWhileHeldAndSucceedsOnceTheHolderIsKilled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Ipc, AThrowingHandlerAnswersNothingAndTheEndpointGoesOn) {
+    OtherWindow other("TKorbanixMonMain", [](Endpoint& e) {
+        e.setHandler(7038, [](std::int64_t, std::int64_t) -> std::int64_t { throw std::runtime_error("broken"); });
+    });
+    EXPECT_EQ(platform::sendMessage("TKorbanixMonMain", 7038), std::nullopt);
+    EXPECT_EQ(platform::sendMessage("TKorbanixMonMain", 7035), std::optional<std::int64_t>(7035000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Ipc, AHungWindowWithAFullQueueDoesNotHoldTheSender) {
+    // Something listens under the window's name and never accepts; its queue fills up.
+    const sockaddr_un address = addressOf("TKorbanixMonMain");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    ASSERT_LT(queued.size(), 16u) << "the queue never filled";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::sendMessage("TKorbanixMonMain", 7035), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 500);
+    for (int fd : queued)
+        ::close(fd);
+    ::close(listener);
+}
+
+} // namespace

@@ -108,6 +108,18 @@ TEST(SkinRadioButton, UnnamedButtonsGroupByParent) {
     EXPECT_TRUE(r1->isChecked());
 }
 
+TEST(SkinRadioButton, ADialogOwnedByTheWindowIsAGroupOfItsOwn) {
+    kxtest::guiApp();
+    QWidget window;
+    auto* dialog = new QWidget(&window, Qt::Dialog);
+    auto* inWindow = new skin::RadioButton("a", "rate", &window);
+    auto* inDialog = new skin::RadioButton("b", "rate", dialog);
+    inWindow->setChecked(true);
+    inDialog->setChecked(true);
+    EXPECT_TRUE(inWindow->isChecked());
+    EXPECT_TRUE(inDialog->isChecked());
+}
+
 TEST(SkinRadioButton, CheckedLooksChecked) {
     kxtest::guiApp();
     skin::RadioButton button("125Hz", "rate", nullptr);

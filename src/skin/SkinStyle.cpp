@@ -1,5 +1,7 @@
 #include "skin/SkinStyle.h"
 
+#include <QPainter>
+
 #include <atomic>
 
 #include <map>
@@ -204,6 +206,13 @@ const Style& styleByName(const QString& name, const QString& fallbackName) {
     auto it = r.styles.find(name.toLower());
     if (it == r.styles.end() && !fallbackName.isEmpty()) it = r.styles.find(fallbackName.toLower());
     return it == r.styles.end() ? r.plain : *it->second;
+}
+
+void paintFieldFrame(QPainter& painter, const QRect& area, const Style& look) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(look.frameColor, 1));
+    painter.setBrush(look.backgroundColor);
+    painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
 } // namespace skin

@@ -215,4 +215,14 @@ void paintFieldFrame(QPainter& painter, const QRect& area, const Style& look) {
     painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
+QString lineEditStyleSheet(const Style& look, const QString& padding) {
+    const QString paddingRule = padding.isEmpty() ? QString() : QStringLiteral("padding: %1; ").arg(padding);
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; %4"
+                          "selection-background-color: %5; }"
+                          "QLineEdit:disabled { color: %6; }")
+        .arg(look.backgroundColor.name(QColor::HexArgb), look.textColor.name(QColor::HexArgb),
+             look.frameColor.name(QColor::HexArgb), paddingRule, look.accentColor.name(QColor::HexArgb),
+             look.disabledTextColor.name(QColor::HexArgb));
+}
+
 } // namespace skin

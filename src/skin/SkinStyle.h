@@ -80,6 +80,10 @@ struct Style {
 // frame colour, filled with the background colour, drawn with antialiasing (left on).
 void paintFieldFrame(QPainter& painter, const QRect& area, const Style& look);
 
+// The style sheet of a skinned line edit (edit box, number box): the style's background, text,
+// frame, selection and disabled colours; padding ("0 4px") only when given.
+QString lineEditStyleSheet(const Style& look, const QString& padding = {});
+
 // Adds a style or replaces the one of the same name (names are compared without case).
 void registerStyle(const Style& style);
 bool hasStyle(const QString& name);

@@ -16,13 +16,7 @@ void EditBox::applyLook() {
     setFont(currentFont());
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
-    setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: 0 4px; "
-                       "selection-background-color: %4; }"
-                       "QLineEdit:disabled { color: %5; }")
-            .arg(look.backgroundColor.name(QColor::HexArgb), look.textColor.name(QColor::HexArgb),
-                 look.frameColor.name(QColor::HexArgb), look.accentColor.name(QColor::HexArgb),
-                 look.disabledTextColor.name(QColor::HexArgb)));
+    setStyleSheet(lineEditStyleSheet(look, QStringLiteral("0 4px")));
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* event) {

@@ -173,6 +173,13 @@ void Server::serve(Client& client) {
     handle(client, QByteArray(buf.constData(), n));
 }
 
+void Server::handleAll(int fd, const std::vector<QByteArray>& messages) {
+    Client client;
+    client.fd = fd;
+    for (const QByteArray& m : messages)
+        handle(client, m);
+}
+
 void Server::queue(Client& client, const QByteArray& message) {
     if (client.dead) return;
     if (client.outbox.empty()) {

@@ -21,6 +21,9 @@ public:
     bool listen(const QString& socketPath, QString& error);
     // Serves until SIGINT or SIGTERM; removes the socket on the way out.
     int run();
+    // Handles messages in turn as from one client on fd, without the poll loop: how the wire's
+    // fuzz target drives the server.
+    void handleAll(int fd, const std::vector<QByteArray>& messages);
 
 private:
     struct Client {

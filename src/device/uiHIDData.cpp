@@ -146,18 +146,24 @@ void TuiHidDeviceReadThread::Dispatch() {
 
 std::uint32_t TuiHidDeviceReadThread::GetButtonUsageChange() {
     if (!FHasCollection) return 0;
-    const std::size_t n = std::min(platform::hid::maxButtonUsages(FCollection), MaxUsageList);
+    return ButtonUsageChange(FCollection, FReport, FPreviousUsages);
+}
+
+std::uint32_t ButtonUsageChange(const platform::hid::Collection& ACollection,
+                                std::span<const std::uint8_t> AReport,
+                                std::vector<std::uint16_t>& APrevious) {
+    const std::size_t n = std::min(platform::hid::maxButtonUsages(ACollection), MaxUsageList);
     if (n == 0) return 0;
     // A report that carries no buttons says nothing about them: no change, and the previous
     // list stays for the next report that does.
-    const std::uint8_t id = FReport.empty() ? 0 : FReport[0];
+    const std::uint8_t id = AReport.empty() ? 0 : AReport[0];
     const bool carriesButtons =
-        std::any_of(FCollection.fields.begin(), FCollection.fields.end(), [id](const auto& f) {
+        std::any_of(ACollection.fields.begin(), ACollection.fields.end(), [id](const auto& f) {
             return f.kind == platform::hid::ReportKind::Input && f.reportId == id && f.isButton();
         });
     if (!carriesButtons) return 0;
     std::vector<std::uint16_t> current;
-    for (const platform::hid::Usage& u : platform::hid::buttonUsages(FCollection, FReport)) {
+    for (const platform::hid::Usage& u : platform::hid::buttonUsages(ACollection, AReport)) {
         if (current.size() == n) break;
         if (u.usage != 0) current.push_back(u.usage); // 0 ends a usage list
     }
@@ -167,9 +173,9 @@ std::uint32_t TuiHidDeviceReadThread::GetButtonUsageChange() {
             if (std::find(in.begin(), in.end(), u) == in.end()) out.push_back(u);
         return out;
     };
-    const auto released = missingFrom(FPreviousUsages, current);
-    const auto pressed = missingFrom(current, FPreviousUsages);
-    FPreviousUsages = std::move(current);
+    const auto released = missingFrom(APrevious, current);
+    const auto pressed = missingFrom(current, APrevious);
+    APrevious = std::move(current);
     if (!released.empty()) return released.front();
     if (!pressed.empty()) return std::uint32_t(pressed.front()) << 16;
     return 0;

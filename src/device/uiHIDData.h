@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,12 @@ private:
     std::shared_ptr<TuiHidReadStop> FReadStop; // shared by the readers started since the last stop
     std::vector<std::shared_ptr<TuiHidDeviceReadThread>> FReaders;
 };
+
+// What GetButtonUsageChange tells of one input report (report id byte first) of a collection
+// after the usages of the previous one, which APrevious holds and takes over from the report when
+// the report carries buttons. The report comes from the device: any length and content is taken.
+std::uint32_t ButtonUsageChange(const platform::hid::Collection& ACollection,
+                                std::span<const std::uint8_t> AReport, std::vector<std::uint16_t>& APrevious);
 
 // The strings of a multi-string device property (SPDRP_HARDWAREID, the filter lists, ...); empty
 // when the device has no such property or it does not fit the 32,768-byte property buffer.

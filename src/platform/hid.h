@@ -21,6 +21,10 @@
 #include "platform/devinfo.h"
 #include "platform/hiddescriptor.h"
 
+namespace platform::emu {
+class MessageReader;
+}
+
 namespace platform::hid {
 
 // One HID interface: one top-level collection of a device.
@@ -100,6 +104,9 @@ std::shared_ptr<Backend> makeHidrawBackend(const QString& sysfsRoot = QStringLit
                                            const QString& devRoot = QStringLiteral("/dev"));
 // kxmouse-emu serving at socketPath.
 std::shared_ptr<Backend> makeEmulatorBackend(const QString& socketPath);
+// The interfaces of the emulator's List reply, read after its status. A malformed interface ends
+// the list; one whose descriptor does not hold the named collection is left out.
+std::vector<InterfaceInfo> readEmulatorInterfaces(emu::MessageReader& reply);
 
 // The device information set of a walk: per interface, its hardware ids as SPDRP_HARDWAREID.
 DeviceInfoSet deviceInfoSet(const std::vector<InterfaceInfo>& interfaces);

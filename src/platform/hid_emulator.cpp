@@ -138,25 +138,7 @@ public:
         std::uint32_t status = 0;
         auto reply = emu::request(fd.get(), MessageWriter(MsgType::List).message(), status);
         if (!reply || status != ERROR_SUCCESS) return result;
-        const std::uint16_t count = reply->u16();
-        for (std::uint16_t i = 0; i < count && reply->ok(); ++i) {
-            InterfaceInfo info;
-            info.path = reply->text();
-            info.instanceId = reply->text();
-            info.vendorId = reply->u16();
-            info.productId = reply->u16();
-            const std::uint16_t ids = reply->u16();
-            for (std::uint16_t k = 0; k < ids && reply->ok(); ++k)
-                info.hardwareIds << reply->text();
-            const QByteArray descriptor = reply->bytes();
-            const std::uint8_t index = reply->u8();
-            auto collection = collectionOf(descriptor, index);
-            if (!reply->ok()) break;
-            if (!collection) continue;
-            info.collection = std::move(*collection);
-            result.push_back(std::move(info));
-        }
-        return result;
+        return readEmulatorInterfaces(*reply);
     }
 
     std::unique_ptr<Device> open(const QString& path, std::uint32_t& error) override {
@@ -185,6 +167,29 @@ private:
 };
 
 } // namespace
+
+std::vector<InterfaceInfo> readEmulatorInterfaces(emu::MessageReader& reply) {
+    std::vector<InterfaceInfo> result;
+    const std::uint16_t count = reply.u16();
+    for (std::uint16_t i = 0; i < count && reply.ok(); ++i) {
+        InterfaceInfo info;
+        info.path = reply.text();
+        info.instanceId = reply.text();
+        info.vendorId = reply.u16();
+        info.productId = reply.u16();
+        const std::uint16_t ids = reply.u16();
+        for (std::uint16_t k = 0; k < ids && reply.ok(); ++k)
+            info.hardwareIds << reply.text();
+        const QByteArray descriptor = reply.bytes();
+        const std::uint8_t index = reply.u8();
+        auto collection = collectionOf(descriptor, index);
+        if (!reply.ok()) break;
+        if (!collection) continue;
+        info.collection = std::move(*collection);
+        result.push_back(std::move(info));
+    }
+    return result;
+}
 
 std::shared_ptr<Backend> makeEmulatorBackend(const QString& socketPath) {
     return std::make_shared<EmulatorBackend>(socketPath);

@@ -155,7 +155,9 @@ TEST_F(Ipc, ASilentPeerFreesTheSenderAfterASecondWithoutRunningItsEventLoop) {
         });
     });
     bool ranMeanwhile = false;
-    QTimer::singleShot(0, [&] { ranMeanwhile = true; });
+    // The timer goes with the test: it must not fire into a later test's event loop.
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { ranMeanwhile = true; });
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(platform::sendMessage("Silent", 1), std::nullopt);

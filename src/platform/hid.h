@@ -101,6 +101,10 @@ std::shared_ptr<Backend> makeHidrawBackend(const QString& sysfsRoot = QStringLit
 // kxmouse-emu serving at socketPath.
 std::shared_ptr<Backend> makeEmulatorBackend(const QString& socketPath);
 
+// The device node an interface path opens ("/dev/hidraw3" for "/dev/hidraw3#col01"); a path
+// without a collection part is its own node.
+QString nodeOfInterface(const QString& interfacePath);
+
 // The device information set of a walk: per interface, its hardware ids as SPDRP_HARDWAREID.
 DeviceInfoSet deviceInfoSet(const std::vector<InterfaceInfo>& interfaces);
 

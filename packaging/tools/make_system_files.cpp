@@ -36,7 +36,8 @@ int write(const QString& path, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return fail(QStringLiteral("usage: kx_make_system_files udev-rule|systemd-unit INPUT OUTPUT"));
+    if (argc != 4)
+        return fail(QStringLiteral("usage: kx_make_system_files udev-rule|systemd-unit INPUT OUTPUT"));
     const QString what = QString::fromLocal8Bit(argv[1]);
     const QString input = QString::fromLocal8Bit(argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]);

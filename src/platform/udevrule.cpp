@@ -20,9 +20,12 @@ std::optional<HidIdMatch> hidIdMatchOf(const QString& hardwareId) {
 
 QString ruleLine(const HidIdMatch& match) {
     // The kernel names a HID device BBBB:VVVV:PPPP.NNNN in upper-case hex.
-    const auto hex = [](std::uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); };
-    const QString device = match.productId ? QStringLiteral("*:%1:%2.*").arg(hex(match.vendorId), hex(*match.productId))
-                                           : QStringLiteral("*:%1:*").arg(hex(match.vendorId));
+    const auto hex = [](std::uint16_t v) {
+        return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    const QString device = match.productId
+                               ? QStringLiteral("*:%1:%2.*").arg(hex(match.vendorId), hex(*match.productId))
+                               : QStringLiteral("*:%1:*").arg(hex(match.vendorId));
     return QStringLiteral("SUBSYSTEM==\"hidraw\", KERNELS==\"%1\", TAG+=\"uaccess\"").arg(device);
 }
 

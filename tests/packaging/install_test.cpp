@@ -35,7 +35,8 @@ struct ToolRun {
     QByteArray output;
 };
 
-ToolRun run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+ToolRun run(const QString& program, const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -55,8 +56,10 @@ QByteArray readAll(const QString& path) {
 // Every file and link below root, as "./relative/path" (folders left out).
 QSet<QString> treeOf(const QString& root) {
     QSet<QString> files;
-    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QStringLiteral("./") + QDir(root).relativeFilePath(it.next());
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QStringLiteral("./") + QDir(root).relativeFilePath(it.next());
     return files;
 }
 
@@ -74,7 +77,8 @@ protected:
         stage_ = new QTemporaryDir();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DESTDIR", stage_->path());
-        const ToolRun r = run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env);
+        const ToolRun r =
+            run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env);
         ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     }
     static void TearDownTestSuite() {
@@ -90,13 +94,15 @@ QTemporaryDir* Installed::stage_ = nullptr;
 
 TEST_F(Installed, TreeHoldsTheProgramFolderWholeAndTheSystemFilesAndNoEmulator) {
     QSet<QString> expected;
-    for (const char* f : {"config.ini", "ui.local", "uiHook.so", "help/manual_0409.html", "help/manual_0804.html",
-                          "help/manual_0404.html", "images/hand.png", "images/attack.png"})
+    for (const char* f :
+         {"config.ini", "ui.local", "uiHook.so", "help/manual_0409.html", "help/manual_0804.html",
+          "help/manual_0404.html", "images/hand.png", "images/attack.png"})
         expected << "./" + ProgramDir + "/" + f;
     for (const char* folder : {"DRIVERX86", "DRIVERX64", "XP64"})
         for (const char* f : {"DIFxCmd", "usbrvtk00001.inf", "usbrvtk00001.sys"})
             expected << QString("./%1/%2/%3").arg(ProgramDir, folder, f);
-    for (const QString& p : installedPrograms()) expected << "./" + ProgramDir + "/" + p << "./usr/bin/" + p;
+    for (const QString& p : installedPrograms())
+        expected << "./" + ProgramDir + "/" + p << "./usr/bin/" + p;
     expected << "./usr/share/applications/kxcfg.desktop"
              << "./usr/lib/udev/rules.d/70-kxsuite.rules"
              << "./usr/lib/systemd/system/QVGMRvtkSrv.service";
@@ -113,10 +119,13 @@ TEST_F(Installed, ProgramsInBinAreRelativeLinksIntoTheProgramFolder) {
         const QFileInfo link(at("usr/bin/" + p));
         ASSERT_TRUE(link.isSymLink()) << p.toStdString();
         // Relative, so the tree works wherever it is unpacked; /proc/self/exe then names the folder.
-        EXPECT_EQ(QFile::symLinkTarget(link.filePath()), QFileInfo(at(ProgramDir + "/" + p)).absoluteFilePath());
-        EXPECT_EQ(QFileInfo(link.symLinkTarget()).canonicalPath(), QFileInfo(at(ProgramDir)).canonicalFilePath());
+        EXPECT_EQ(QFile::symLinkTarget(link.filePath()),
+                  QFileInfo(at(ProgramDir + "/" + p)).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(link.symLinkTarget()).canonicalPath(),
+                  QFileInfo(at(ProgramDir)).canonicalFilePath());
         EXPECT_TRUE(QFileInfo(at(ProgramDir + "/" + p)).isExecutable()) << p.toStdString();
-        EXPECT_TRUE(std::filesystem::read_symlink(link.filePath().toStdString()).is_relative()) << p.toStdString();
+        EXPECT_TRUE(std::filesystem::read_symlink(link.filePath().toStdString()).is_relative())
+            << p.toStdString();
     }
     EXPECT_TRUE(QFileInfo(at(ProgramDir + "/DRIVERX64/DIFxCmd")).isExecutable());
 }
@@ -134,7 +143,8 @@ TEST_F(Installed, DesktopEntriesStartInstalledPrograms) {
         const char* program;
     };
     std::vector<Entry> entries{{"usr/share/applications/kxcfg.desktop", "kxcfg"}};
-    if (installedPrograms().contains("kxmon")) entries.push_back({"etc/xdg/autostart/kxmon.desktop", "kxmon"});
+    if (installedPrograms().contains("kxmon"))
+        entries.push_back({"etc/xdg/autostart/kxmon.desktop", "kxmon"});
     for (const Entry& e : entries) {
         const platform::IniFile entry(at(e.file));
         EXPECT_EQ(entry.readString("Desktop Entry", "Type", ""), "Application") << e.file;
@@ -161,7 +171,8 @@ TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
     ASSERT_TRUE(kxcfg.waitForStarted(5000));
     const bool framed = kxtest::waitUntil([&] { return kxcfg.canReadLine(); }, 15000);
     const QByteArray line = framed ? kxcfg.readLine() : QByteArray();
-    EXPECT_TRUE(line.startsWith("first frame ")) << line.toStdString() << kxcfg.readAllStandardError().toStdString();
+    EXPECT_TRUE(line.startsWith("first frame "))
+        << line.toStdString() << kxcfg.readAllStandardError().toStdString();
     EXPECT_TRUE(kxtest::waitUntil([&] { return raised == 1; }, 5000));
     EXPECT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
     if (!kxtest::waitUntil([&] { return kxcfg.state() == QProcess::NotRunning; }, 10000)) {
@@ -186,13 +197,15 @@ TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
     for (const QString& id : ids) {
         const auto m = vendorProduct.match(id);
         ASSERT_TRUE(m.hasMatch()) << "an id the rule cannot match: " << id.toStdString();
-        const QString kernels = m.captured(3).isEmpty()
-                                    ? QString("*:%1:*").arg(m.captured(1).toUpper())
-                                    : QString("*:%1:%2.*").arg(m.captured(1).toUpper(), m.captured(3).toUpper());
+        const QString kernels =
+            m.captured(3).isEmpty()
+                ? QString("*:%1:*").arg(m.captured(1).toUpper())
+                : QString("*:%1:%2.*").arg(m.captured(1).toUpper(), m.captured(3).toUpper());
         expected << QString(R"(SUBSYSTEM=="hidraw", KERNELS=="%1", TAG+="uaccess")").arg(kernels);
     }
     QSet<QString> lines;
-    for (const QString& line : QString::fromUtf8(readAll(BuildDir + "/packaging/70-kxsuite.rules")).split('\n'))
+    for (const QString& line :
+         QString::fromUtf8(readAll(BuildDir + "/packaging/70-kxsuite.rules")).split('\n'))
         if (!line.isEmpty() && !line.startsWith('#')) lines << line;
     EXPECT_EQ(lines, expected);
 }
@@ -202,7 +215,7 @@ TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
 TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
     QTemporaryDir out;
     const ToolRun made = run(QStringLiteral(KX_CPACK_COMMAND),
-                         {"--config", BuildDir + "/CPackConfig.cmake", "-B", out.path()});
+                             {"--config", BuildDir + "/CPackConfig.cmake", "-B", out.path()});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1);
@@ -211,7 +224,8 @@ TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
     QTemporaryDir stage;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DESTDIR", stage.path());
-    ASSERT_EQ(run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env).exitCode, 0);
+    ASSERT_EQ(
+        run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env).exitCode, 0);
     QSet<QString> listed;
     const ToolRun contents = run("dpkg-deb", {"-c", deb});
     ASSERT_EQ(contents.exitCode, 0) << contents.output.toStdString();

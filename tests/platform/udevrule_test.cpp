@@ -28,7 +28,8 @@ TEST(UdevRule, HardwareIdsGiveVendorAndProductWhenTheyNameThem) {
         {"HID\\VID_4B58\n", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::udev::hidIdMatchOf(c.id), c.match) << c.id;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::udev::hidIdMatchOf(c.id), c.match) << c.id;
 }
 
 TEST(UdevRule, LinesMatchTheKernelsNameOfTheHidDevice) {

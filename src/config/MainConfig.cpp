@@ -126,11 +126,12 @@ void TKorbanixCfgMain::InitializeForm() {
         const QString text =
             inaccessible.isEmpty()
                 ? Translate(QStringLiteral("Please connect your mouse device!"))
-                : Translate(QStringLiteral("The mouse is connected, but %1 cannot be opened. The udev rule %2 "
-                                           "gives you access: install it and plug the mouse in again."))
+                : Translate(QStringLiteral("No access to %1: install the udev rule %2."))
                       .arg(inaccessible, QLatin1String(platform::udev::RuleFileName));
+        const QString hint =
+            inaccessible.isEmpty() ? QString() : Translate(QStringLiteral("Then plug the mouse in again."));
         // Whatever the answer, the program ends; FInitlizing stays set until it does.
-        ShowMessageDialog(Translate(QStringLiteral("No Device Found!")), text, QString());
+        ShowMessageDialog(Translate(QStringLiteral("No Device Found!")), text, hint);
         Terminate();
         return;
     }

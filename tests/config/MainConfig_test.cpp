@@ -172,8 +172,9 @@ TEST(MainWindow, StartWithAMouseItMayNotOpenNamesTheNodeAndTheUdevRule) {
     platform::hid::setBackendOverride(nullptr);
     EXPECT_TRUE(w.Terminated());
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].contains("/dev/hidraw7 cannot be opened")) << dialogs.shown[0].toStdString();
-    EXPECT_TRUE(dialogs.shown[0].contains("70-kxsuite.rules"));
+    EXPECT_TRUE(dialogs.shown[0].contains("No access to /dev/hidraw7: install the udev rule 70-kxsuite.rules."))
+        << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains("Then plug the mouse in again."));
     EXPECT_FALSE(dialogs.shown[0].contains(Translate("Please connect your mouse device!")));
 }
 

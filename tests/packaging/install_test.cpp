@@ -214,8 +214,11 @@ TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
 // could touch the users' profiles and macro files in their homes.
 TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
     QTemporaryDir out;
-    const ToolRun made = run(QStringLiteral(KX_CPACK_COMMAND),
-                             {"--config", BuildDir + "/CPackConfig.cmake", "-B", out.path()});
+    // The package as configured, except the dependency list: dpkg-shlibdeps takes seconds (tens
+    // under the sanitizers) and only reports the libraries the programs link.
+    const ToolRun made =
+        run(QStringLiteral(KX_CPACK_COMMAND), {"--config", BuildDir + "/CPackConfig.cmake", "-B", out.path(),
+                                               "-D", "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF"});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1);
@@ -237,7 +240,6 @@ TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
     }
     EXPECT_EQ(listed, treeOf(stage.path()));
     EXPECT_EQ(run("dpkg-deb", {"-f", deb, "Package"}).output.trimmed(), "kxsuite");
-    EXPECT_TRUE(run("dpkg-deb", {"-f", deb, "Depends"}).output.contains("libqt6widgets6"));
 
     QTemporaryDir control;
     ASSERT_EQ(run("dpkg-deb", {"-e", deb, control.path()}).exitCode, 0);

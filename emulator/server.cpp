@@ -1,18 +1,17 @@
 #include "server.h"
 
 #include "cmdline.h"
+#include "stopsignals.h"
 
 #include "platform/emuwire.h"
 #include "platform/errors.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -87,13 +86,7 @@ bool Server::listen(const QString& socketPath, QString& error) {
 }
 
 int Server::run() {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    const int signalFd = stopSignalFd();
 
     bool running = true;
     std::vector<pollfd> fds;

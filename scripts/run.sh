@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Builds what it runs, starts the mouse emulator and the filter driver's stand-in, and runs the
-# configuration program against them (which starts the monitor, once that is built). When the
-# configuration program ends, every process of this run ends with it.
+# Builds what it runs, starts the mouse emulator, the monitor (kxmon, hidden, with its tray
+# icon) and the configuration program against them. The monitor then closes and starts the
+# configuration program as the mouse goes and comes. When the monitor ends (its menu's Exit,
+# or Ctrl-C), every process of this run ends with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 
 # Only the programs this run uses, not every test and benchmark.
-targets=(kxmouse-emu kxfilter-emu kxcfg)
-available=$(cmake --build --preset default --target help 2>/dev/null || true)
-for optional in kxmon uiHook; do
-  grep -q "^$optional: " <<<"$available" && targets+=("$optional")
-done
+targets=(kxmouse-emu kxfilter-emu kxcfg kxmon uiHook)
 echo "Building ${targets[*]}"
 cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
 bin=$(pwd)/build/default/bin
@@ -49,6 +46,24 @@ trap 'exit 143' TERM HUP
 # The filter driver's stand-in serves the default control device; its log shows each request.
 "$bin/kxfilter-emu" serve --device usbrvtk00001 --log "$runtime/kxfilter-emu.log" &
 for _ in $(seq 50); do [ -S "$KX_MOUSE_EMULATOR" ] && break; sleep 0.1; done
+# The monitor first, so that the configuration program finds it running.
+"$bin/kxmon" &
+monitor=$!
+for _ in $(seq 50); do [ -S "$runtime/kxsuite/TKorbanixMonMain.sock" ] && break; sleep 0.1; done
+"$bin/kxcfg" "$@" &
+config=$!
+cat <<EOF
+The monitor (kxmon) runs hidden, with its tray icon while the mouse is present; its menu opens
+the configuration window, the About box and Exit. Unplug and plug the emulated mouse with
+  $bin/kxmouse-emu ctl --socket $KX_MOUSE_EMULATOR unplug
+  $bin/kxmouse-emu ctl --socket $KX_MOUSE_EMULATOR plug
+The run ends with the monitor (its menu's Exit) or with Ctrl-C.
+EOF
 status=0
-"$bin/kxcfg" "$@" || status=$?
+if kill -0 "$monitor" 2>/dev/null; then
+  wait "$monitor" || status=$?
+else
+  echo "A monitor was already running for this user; the run ends with the configuration program." >&2
+  wait "$config" || status=$?
+fi
 exit $status

@@ -4,15 +4,14 @@
 //   kxfilter-emu serve --device NAME [--log FILE]
 
 #include "filterdriver.h"
+#include "stopsignals.h"
 
 #include "platform/ctldev.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <QStringList>
 
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
@@ -56,13 +55,7 @@ int serve(const QStringList& args) {
         return 1;
     }
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    const int signalFd = emu::stopSignalFd();
     if (signalFd < 0) {
         std::perror("kxfilter-emu: signalfd");
         return 1;

@@ -9,17 +9,26 @@ TDialogFrame BuildDialogFrame(skin::FramelessWindow& window, const QString& titl
     f.ImageMain->setGeometry(5, 5, 478, 292);
     f.ShadowEffect = skin::GlowEffect::shadow(f.ImageMain, QColor(0xFC, 0x98, 0x98), 6, {2, 3});
 
-    f.LabelTitle = new skin::Label(f.ImageMain);
-    f.LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    f.LabelTitle->setStyleLookup(QStringLiteral("wlabel"));
-    f.LabelTitle->setFontSize(16);
-    f.LabelTitle->setAlignment(Qt::AlignCenter);
-    f.LabelTitle->setWordWrap(false);
-    f.LabelTitle->setGeometry(50, 0, 378, 31);
+    f.LabelTitle = AddDialogTitle(f.ImageMain);
     f.LabelTitle->setText(title);
+    AddDialogButtons(f.ImageMain, f.BTNOK, f.BTNCANCEL);
+    return f;
+}
 
-    auto button = [&](const char* name, const char* caption, int result, int left) {
-        auto* b = new skin::BitmapStateButton(QLatin1String(caption), f.ImageMain);
+skin::Label* AddDialogTitle(QWidget* picture) {
+    auto* title = new skin::Label(picture);
+    title->setObjectName(QStringLiteral("LabelTitle"));
+    title->setStyleLookup(QStringLiteral("wlabel"));
+    title->setFontSize(16);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(false);
+    title->setGeometry(50, 0, 378, 31);
+    return title;
+}
+
+void AddDialogButtons(QWidget* picture, skin::BitmapStateButton*& ok, skin::BitmapStateButton*& cancel) {
+    auto button = [picture](const char* name, const char* caption, int result, int left) {
+        auto* b = new skin::BitmapStateButton(QLatin1String(caption), picture);
         b->setObjectName(QLatin1String(name));
         b->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
         b->setFontSize(13);
@@ -27,9 +36,8 @@ TDialogFrame BuildDialogFrame(skin::FramelessWindow& window, const QString& titl
         b->setGeometry(left, 240, 80, 20);
         return b;
     };
-    f.BTNOK = button("BTNOK", "OK", skin::mrOk, 247);
-    f.BTNCANCEL = button("BTNCANCEL", "CANCEL", skin::mrCancel, 342);
-    return f;
+    ok = button("BTNOK", "OK", skin::mrOk, 247);
+    cancel = button("BTNCANCEL", "CANCEL", skin::mrCancel, 342);
 }
 
 skin::Label* AddDialogLabel(QWidget* picture, const char* name, const QString& text, QRect at,

@@ -21,6 +21,12 @@ struct TDialogFrame {
 // Builds the frame on the window (488 × 302, made by the caller).
 TDialogFrame BuildDialogFrame(skin::FramelessWindow& window, const QString& title);
 
+// The parts of the frame, for a dialog that places more between them (the message window):
+// the title band on the background picture (its text set by the caller), and the buttons "OK"
+// and "CANCEL" at its bottom right.
+skin::Label* AddDialogTitle(QWidget* picture);
+void AddDialogButtons(QWidget* picture, skin::BitmapStateButton*& ok, skin::BitmapStateButton*& cancel);
+
 // A label of the dialog body, placed on the background picture.
 skin::Label* AddDialogLabel(QWidget* picture, const char* name, const QString& text, QRect at,
                             Qt::Alignment alignment = Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "config/dialogmessage.h"
 
+#include "config/dialogframe.h"
+
 TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(488, 302, parent) {
     setObjectName(QStringLiteral("FrmMessageDialog"));
 
@@ -9,13 +11,7 @@ TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(48
     ShadowEffect = skin::GlowEffect::shadow(ImageMain, QColor(0xFC, 0x98, 0x98), 6, {2, 3});
     GlowEffect = skin::GlowEffect::glow(ImageMain, QColor(0xFE, 0x86, 0x5F), 5);
 
-    LabelTitle = new skin::Label(ImageMain);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    LabelTitle->setStyleLookup(QStringLiteral("wlabel"));
-    LabelTitle->setFontSize(16);
-    LabelTitle->setAlignment(Qt::AlignCenter);
-    LabelTitle->setWordWrap(false);
-    LabelTitle->setGeometry(50, 0, 378, 31);
+    LabelTitle = AddDialogTitle(ImageMain);
 
     LabelText = new skin::Label(ImageMain);
     LabelText->setObjectName(QStringLiteral("LabelText"));
@@ -35,17 +31,7 @@ TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(48
     IMGWARNING->setScale(skin::Picture::Scale::Fit);
     IMGWARNING->setGeometry(24, 115, 50, 50);
 
-    auto button = [this](const char* name, const char* caption, int result, int left) {
-        auto* b = new skin::BitmapStateButton(QLatin1String(caption), ImageMain);
-        b->setObjectName(QLatin1String(name));
-        b->setStyleLookup(QStringLiteral("mainbuttonstyle2"));
-        b->setFontSize(13);
-        b->setModalResult(result);
-        b->setGeometry(left, 240, 80, 20);
-        return b;
-    };
-    BTNOK = button("BTNOK", "OK", skin::mrOk, 247);
-    BTNCANCEL = button("BTNCANCEL", "CANCEL", skin::mrCancel, 342);
+    AddDialogButtons(ImageMain, BTNOK, BTNCANCEL);
 }
 
 int ShowMessageDialog(const QString& ATitle, const QString& AText, const QString& AText1) {

@@ -20,25 +20,28 @@ QString runtimeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-FileLock::FileLock(const QString& name) : FileLock(runtimeFolder(), name) {}
-
-FileLock::FileLock(const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return;
-    const QByteArray path = QFile::encodeName(joinPath(folder, name));
+int openLocked(const QByteArray& path, bool wait) {
     int fd;
     do {
         fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
+    if (fd < 0) return -1;
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX);
+        rc = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         ::close(fd);
-        return;
+        return -1;
     }
-    fd_ = fd;
+    return fd;
+}
+
+FileLock::FileLock(const QString& name) : FileLock(runtimeFolder(), name) {}
+
+FileLock::FileLock(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return;
+    fd_ = openLocked(QFile::encodeName(joinPath(folder, name)), true);
 }
 
 FileLock::~FileLock() {

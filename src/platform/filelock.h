@@ -3,6 +3,7 @@
 // user's runtime folder. Two programs that talk to one device take the same lock around each
 // exchange, so that no report of one falls between the two reports of the other.
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -10,6 +11,12 @@ namespace platform {
 // The user's runtime folder: $XDG_RUNTIME_DIR, else a private folder that Qt makes in the
 // temporary folder. Empty when neither is usable.
 QString runtimeFolder();
+
+// Opens the file at path (created with mode 0600 when missing, never through a symbolic link)
+// and takes an exclusive lock on it, retrying calls a signal interrupts. wait: until the lock is
+// free; otherwise failing at once while another process holds it. The descriptor, whose close
+// releases the lock, or -1.
+int openLocked(const QByteArray& path, bool wait);
 
 // Holds an exclusive lock on the file `name` in runtimeFolder() from construction to
 // destruction, waiting for it as long as another process holds it. The file is created with

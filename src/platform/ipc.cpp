@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -380,20 +379,7 @@ SingleInstance::SingleInstance(const QString& name) {
     const QString folder = ipcFolder();
     if (folder.isEmpty() || !validClassName(name)) return;
     const QByteArray path = QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"));
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
+    fd_ = openLocked(path, false);
 }
 
 SingleInstance::~SingleInstance() {

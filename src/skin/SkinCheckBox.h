@@ -3,13 +3,11 @@
 // the user (a click, or the space key), emits changed(), synchronously; setting the state it
 // already has emits nothing. A disabled box is deaf to the user. Default style "checkboxstyle".
 
-#include "skin/SkinText.h"
-
-#include <QWidget>
+#include "skin/SkinCaptionMark.h"
 
 namespace skin {
 
-class CheckBox : public QWidget, public TextControl {
+class CheckBox : public CaptionMark {
     Q_OBJECT
 public:
     static constexpr char kDefaultStyle[] = "checkboxstyle";
@@ -17,31 +15,11 @@ public:
     explicit CheckBox(QWidget* parent = nullptr);
     CheckBox(const QString& caption, QWidget* parent);
 
-    QString caption() const { return caption_; }
-    void setCaption(const QString& caption);
-    // The caption on screen now (its translation).
-    QString shownCaption() const { return shown_; }
-
-    bool isChecked() const { return checked_; }
     void setChecked(bool checked);
 
-    void applyLook() override;
-    QSize sizeHint() const override;
-
-signals:
-    void changed();
-
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QString caption_;
-    QString shown_;
-    bool checked_ = false;
-    bool pressed_ = false;
+    void userToggle() override;
+    void paintMark(QPainter& painter, const QRectF& square, const Style& look) const override;
 };
 
 } // namespace skin

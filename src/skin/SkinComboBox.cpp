@@ -96,10 +96,7 @@ QSize ComboBox::sizeHint() const {
 void ComboBox::paintEvent(QPaintEvent*) {
     const Style& look = skinStyle();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(look.frameColor, 1));
-    painter.setBrush(look.backgroundColor);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    paintFieldFrame(painter, rect(), look);
 
     const QColor ink = isEnabled() ? look.textColor : look.disabledTextColor;
     QPainterPath arrow;

@@ -48,12 +48,7 @@ void NumberBox::applyLook() {
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
     setCursor(look.cursor);
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
-                                 "selection-background-color: %4; }"
-                                 "QLineEdit:disabled { color: %5; }")
-                      .arg(look.backgroundColor.name(QColor::HexArgb), look.textColor.name(QColor::HexArgb),
-                           look.frameColor.name(QColor::HexArgb), look.accentColor.name(QColor::HexArgb),
-                           look.disabledTextColor.name(QColor::HexArgb)));
+    setStyleSheet(lineEditStyleSheet(look));
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* event) {

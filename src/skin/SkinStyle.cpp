@@ -1,5 +1,7 @@
 #include "skin/SkinStyle.h"
 
+#include <QPainter>
+
 #include <atomic>
 
 #include <map>
@@ -204,6 +206,23 @@ const Style& styleByName(const QString& name, const QString& fallbackName) {
     auto it = r.styles.find(name.toLower());
     if (it == r.styles.end() && !fallbackName.isEmpty()) it = r.styles.find(fallbackName.toLower());
     return it == r.styles.end() ? r.plain : *it->second;
+}
+
+void paintFieldFrame(QPainter& painter, const QRect& area, const Style& look) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(look.frameColor, 1));
+    painter.setBrush(look.backgroundColor);
+    painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+QString lineEditStyleSheet(const Style& look, const QString& padding) {
+    const QString paddingRule = padding.isEmpty() ? QString() : QStringLiteral("padding: %1; ").arg(padding);
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; %4"
+                          "selection-background-color: %5; }"
+                          "QLineEdit:disabled { color: %6; }")
+        .arg(look.backgroundColor.name(QColor::HexArgb), look.textColor.name(QColor::HexArgb),
+             look.frameColor.name(QColor::HexArgb), paddingRule, look.accentColor.name(QColor::HexArgb),
+             look.disabledTextColor.name(QColor::HexArgb));
 }
 
 } // namespace skin

@@ -10,6 +10,9 @@
 #include <QPolygonF>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 namespace skin {
 
 // Latin texts use the first family; characters it lacks (Chinese) come from the CJK fallback
@@ -72,6 +75,14 @@ struct Style {
         return it == parts.cend() ? nullptr : &it.value();
     }
 };
+
+// The frame of a field (combo box, text box) over the whole area: a rounded outline in the
+// frame colour, filled with the background colour, drawn with antialiasing (left on).
+void paintFieldFrame(QPainter& painter, const QRect& area, const Style& look);
+
+// The style sheet of a skinned line edit (edit box, number box): the style's background, text,
+// frame, selection and disabled colours; padding ("0 4px") only when given.
+QString lineEditStyleSheet(const Style& look, const QString& padding = {});
 
 // Adds a style or replaces the one of the same name (names are compared without case).
 void registerStyle(const Style& style);

@@ -33,10 +33,7 @@ QSize TextBox::sizeHint() const {
 void TextBox::paintEvent(QPaintEvent*) {
     const Style& look = skinStyle();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(look.frameColor, 1));
-    painter.setBrush(look.backgroundColor);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    paintFieldFrame(painter, rect(), look);
     painter.setFont(currentFont());
     painter.setPen(isEnabled() ? look.textColor : look.disabledTextColor);
     // Key names are shown as given: never translated.

@@ -11,6 +11,8 @@
 //
 // Every helper throws std::runtime_error when the emulator refuses the command.
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,6 @@ public:
 
     explicit Emulator(TempEnv& env);
     Emulator(TempEnv& env, const Options& options);
-    ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
@@ -61,7 +62,7 @@ public:
 
 private:
     QString socket_;
-    pid_t pid_ = -1;
+    ChildProcess process_;
 };
 
 // The emulator program of this build.

@@ -6,26 +6,21 @@
 
 #include <QFile>
 
-#include <chrono>
-#include <csignal>
-#include <stdexcept>
-#include <thread>
-#include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace kxtest {
 
 namespace {
 
-using namespace std::chrono_literals;
+QStringList serveArgs(const QString& device, const QString& log) {
+    return {filterEmulatorProgram(), "serve", "--device", device, "--log", log};
+}
 
-bool exited(pid_t pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) == pid;
+// Ready once its device opens.
+bool deviceOpens(const QString& device) {
+    const int handle =
+        platform::ctldev::open(QString::fromLatin1(platform::ctldev::DevicePathPrefix) + device);
+    if (handle < 0) return false;
+    platform::ctldev::close(handle);
+    return true;
 }
 
 } // namespace
@@ -35,54 +30,8 @@ QString filterEmulatorProgram() {
 }
 
 FilterEmulator::FilterEmulator(TempEnv& env, const QString& device)
-    : log_(env.runtimeDir() + "/kxfilter-emu-" + device + ".log") {
-    const QStringList args{filterEmulatorProgram(), "serve", "--device", device, "--log", log_};
-    std::vector<QByteArray> native;
-    for (const QString& a : args)
-        native.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : native)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + filterEmulatorProgram().toStdString());
-
-    // Ready once its device opens.
-    const QString path = QString::fromLatin1(platform::ctldev::DevicePathPrefix) + device;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-        const int handle = platform::ctldev::open(path);
-        if (handle >= 0) {
-            platform::ctldev::close(handle);
-            break;
-        }
-        if (exited(pid_)) {
-            pid_ = -1;
-            throw std::runtime_error("kxfilter-emu ended at start");
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            throw std::runtime_error("kxfilter-emu did not come up");
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-}
-
-FilterEmulator::~FilterEmulator() {
-    if (pid_ < 0) return;
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!exited(pid_)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-}
+    : log_(env.runtimeDir() + "/kxfilter-emu-" + device + ".log"),
+      process_(serveArgs(device, log_), [&device] { return deviceOpens(device); }) {}
 
 QStringList FilterEmulator::logLines() const {
     QFile f(log_);

@@ -7,6 +7,8 @@
 //     ... code under test sends control requests ...
 //     EXPECT_EQ(filter.logLines().at(0), "0x8000800C 2 0 0200");
 
+#include "support/ChildProcess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,18 +21,17 @@ class TempEnv;
 class FilterEmulator {
 public:
     FilterEmulator(TempEnv& env, const QString& device);
-    ~FilterEmulator();
     FilterEmulator(const FilterEmulator&) = delete;
     FilterEmulator& operator=(const FilterEmulator&) = delete;
 
     QString logPath() const { return log_; }
     // The log's lines so far.
     QStringList logLines() const;
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_.pid(); }
 
 private:
     QString log_;
-    pid_t pid_ = -1;
+    ChildProcess process_;
 };
 
 // The filter-driver stand-in of this build.

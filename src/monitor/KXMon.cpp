@@ -1,0 +1,66 @@
+#include "monitor/KXMon.h"
+
+#include "config/MainConfig_ids.h"
+#include "monitor/MouseMonitor.h"
+#include "platform/ipc.h"
+#include "profile/DMUnit.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void NoteTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(SignalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop the way "Exit" does, so the window's shutdown runs. The
+// handler only writes a byte into a pipe that the event loop watches.
+void QuitOnTerminationSignals(QApplication& app) {
+    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char drained[16];
+        while (::read(SignalPipe[0], drained, sizeof drained) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = NoteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int MonitorProgramEntry(int argc, char** argv) {
+    // One copy per user: a second start ends here, before any window.
+    platform::SingleInstance instance(MonMainClassName);
+    if (!instance.acquired()) return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(MonExeName);
+    QApplication::setApplicationDisplayName(MonAppTitle);
+    // The window is hidden, and closing the About box only hides it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QuitOnTerminationSignals(app);
+
+    TDM dataModule;
+    DM = &dataModule;
+    int result = 0;
+    {
+        TKorbanixMonMain window;
+        result = QApplication::exec();
+    }
+    DM = nullptr;
+    return result;
+}

@@ -1,0 +1,5 @@
+#include "monitor/KXMon.h"
+
+int main(int argc, char** argv) {
+    return MonitorProgramEntry(argc, argv);
+}

@@ -1,0 +1,27 @@
+#include "skin/SkinEditBox.h"
+
+#include "skin/SkinStyle.h"
+
+#include <QKeyEvent>
+
+namespace skin {
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent), TextControl(this, kDefaultStyle) {
+    setFrame(false);
+    applyLook();
+}
+
+void EditBox::applyLook() {
+    const Style& look = skinStyle();
+    setFont(currentFont());
+    setAlignment(look.alignment);
+    setToolTip(shown(hint()));
+    setStyleSheet(lineEditStyleSheet(look, QStringLiteral("0 4px")));
+}
+
+void EditBox::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) emit keyReleased(event->key());
+}
+
+} // namespace skin

@@ -1,0 +1,358 @@
+// Modes, profiles, the preset menu and the resets of the configuration window, over the
+// emulated mouse and a fake monitor window.
+
+#include "support/ConfigWindow.h"
+#include "support/ProfileStore.h"
+#include "support/Screenshot.h"
+#include "support/TempEnv.h"
+#include "support/UserInput.h"
+#include "support/Wait.h"
+
+#include "config/uiMenuEx.h"
+#include "platform/fs.h"
+#include "platform/registry.h"
+#include "profile/DMUnit.h"
+#include "profile/DMUnit_defaults.h"
+#include "profile/Function_Tellmarks.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinComboBox.h"
+#include "skin/SkinLabel.h"
+#include "skin/SkinNumberBox.h"
+#include "skin/SkinRadioButton.h"
+#include "skin/SkinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+using kxtest::ConfigWindow;
+
+const QString kGroupValue = QStringLiteral("KXProfileSettingGroup.pfd");
+
+TMOUSECONFIGINFO& config() {
+    return DM->FCurrentProfileInfo.ConfigInfo;
+}
+
+std::unique_ptr<TProfileSettingGroup> storedGroup() {
+    return kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue(kGroupValue));
+}
+
+std::optional<std::uint32_t> storedProfileId() {
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
+                                           false);
+    return key ? key->readInteger(QStringLiteral("ProfileID")) : std::nullopt;
+}
+
+void editProfile(int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
+    const int current = DM->FProfileIndex;
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SwitchToProfile(index);
+    edit(DM->FCurrentProfileInfo.ConfigInfo);
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SwitchToProfile(current);
+}
+
+// The trace with the light previews taken out (each is op 6 (0, 0), op 4, the wheel byte
+// and op 6 (1, 0)); the previews' light bytes go to *leds.
+std::vector<std::string> withoutPreviews(const std::vector<std::string>& trace, std::vector<std::string>* leds) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        if (i + 3 < trace.size() && trace[i] == "op6 0 0" && trace[i + 1].rfind("op4 ", 0) == 0 &&
+            trace[i + 2] == "write 003E+1" && trace[i + 3] == "op6 1 0") {
+            if (leds) leds->push_back(trace[i + 1]);
+            i += 3;
+            continue;
+        }
+        rest.push_back(trace[i]);
+    }
+    return rest;
+}
+
+struct Profiles {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w;
+    Profiles() : rig(), w(rig.open()) { rig.emu.clear(); }
+    void pressPreset(int code) {
+        TuiMenuItemEx* item = w.uiMenuEx3->Items.Items(code - 1);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(int(item->ItemID()), code);
+        item->DoClick();
+    }
+};
+
+// Message windows answered with a fixed result; their titles recorded.
+struct Answers {
+    explicit Answers(int answer)
+        : script([this, answer](skin::FramelessWindow& window) {
+              QStringList texts;
+              for (auto* label : window.findChildren<skin::Label*>())
+                  if (!label->text().isEmpty()) texts << label->text();
+              shown << texts.join('|');
+              window.done(answer);
+          }) {}
+    QStringList shown;
+    skin::ScriptedModal script;
+};
+
+// ----- Modes -----------------------------------------------------------------------------------
+
+TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
+    Profiles p;
+    ASSERT_EQ(DM->FProfileGroupIndex, 0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "first click" : "clicked again");
+        p.rig.emu.clear();
+        p.rig.messages.clear();
+        kxtest::click(p.w.BSBTNMODE2);
+        const std::vector<std::string> trace = p.rig.trace();
+        EXPECT_EQ(withoutPreviews(trace, nullptr),
+                  (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}));
+        ASSERT_GE(trace.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
+                  (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}))
+            << "the refresh's previews come first";
+        const auto reloads = p.rig.messagesOf(WM_RELOADPROFILE);
+        ASSERT_EQ(reloads.size(), 1u);
+        EXPECT_EQ(std::tuple(reloads[0].wParam, reloads[0].lParam), std::tuple(0, 0));
+        EXPECT_EQ(reloads[0].reportsBefore, trace.size() - 1) << "after op 1, before the close";
+        EXPECT_EQ(DM->FProfileGroupIndex, 1);
+        EXPECT_EQ(storedGroup()->CurrentProfileGroup, 1);
+        EXPECT_EQ(p.w.BSBTNMODE2->styleLookup(), "MyMODEBtnA");
+        EXPECT_EQ(p.w.BSBTNMODE1->styleLookup(), "MyMODEBtn");
+        EXPECT_TRUE(p.w.BSBTNMODE2->isEnabled());
+        EXPECT_FALSE(p.w.SettingsChanged);
+    }
+    const auto cost = p.w.LastProfileSequenceCost();
+    EXPECT_GE(cost.WaitedNs, 100'000'000) << "the pause for the monitor";
+    EXPECT_GE(cost.TotalNs, cost.WaitedNs + cost.DeviceNs);
+}
+
+TEST(ProfileButtons, ProfileFiveInModeTwoWithoutABracketAndTheRegistryGroupKept) {
+    Profiles p;
+    kxtest::click(p.w.BSBTNMODE2);
+    editProfile(4, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {0x10, 0x20, 0x30, 3, 2, 0}; });
+    const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
+    const int modeTwoBefore = storedGroup()->ProfileIndexOfProfileGroup[1];
+    ASSERT_NE(modeTwoBefore, 4);
+    p.rig.emu.clear();
+    p.rig.messages.clear();
+
+    kxtest::click(p.w.BtnProfile5);
+    const std::vector<std::string> trace = p.rig.trace();
+    ASSERT_GE(trace.size(), 6u);
+    // Its own commands: the mode byte and op 1 with no bracket, then profile 5's light.
+    std::vector<std::string> leds;
+    const std::vector<std::string> own = withoutPreviews(trace, &leds);
+    EXPECT_EQ(own, (std::vector<std::string>{"write 0040+1", "op1 1 4"}));
+    ASSERT_FALSE(leds.empty());
+    std::vector<std::string> tail(trace.end() - 6, trace.end());
+    EXPECT_EQ(tail[0], "write 0040+1");
+    EXPECT_EQ(tail[1], "op1 1 4");
+    EXPECT_EQ(tail[3], leds.back()) << "the click's own preview comes last";
+    // The trace shows the first two parameter bytes: profile 5's 0x20 and 0x30, complemented.
+    EXPECT_EQ(leds.back(), "op4 223 207");
+
+    EXPECT_EQ(DM->FProfileIndex, 4);
+    EXPECT_TRUE(p.w.BtnProfile5->isPressed());
+    EXPECT_EQ(storedProfileId(), std::optional<std::uint32_t>(4));
+    const auto reloads = p.rig.messagesOf(WM_RELOADPROFILE);
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(std::tuple(reloads[0].wParam, reloads[0].lParam), std::tuple(1, 4));
+    EXPECT_EQ(kxtest::storedValue(kGroupValue), groupBefore) << "the registry keeps mode 2's old profile";
+    EXPECT_EQ(DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[1], 4);
+
+    // A later Apply, after a mode switch, still names profile 5.
+    kxtest::click(p.w.BSBTNMODE1);
+    p.rig.emu.clear();
+    EXPECT_TRUE(p.w.ApplySettings());
+    const auto after = p.rig.trace();
+    EXPECT_NE(std::find(after.begin(), after.end(), "op1 1 4"), after.end());
+}
+
+TEST(ProfileButtons, NoRegistryKeyNoProfileID) {
+    Profiles p;
+    QDir(platform::joinPath(platform::registryRootFolder(platform::RegistryRoot::CurrentUser),
+                            QString::fromUtf16(KXRegistryKeyPath).replace('\\', '/')))
+        .removeRecursively();
+    EXPECT_FALSE(TKorbanixCfgMain::SaveProfileIDToRegistry(3));
+    EXPECT_FALSE(platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                             QString::fromUtf16(KXRegistryKeyPath), false))
+        << "the key is never created";
+}
+
+// ----- PRESET ----------------------------------------------------------------------------------
+
+TEST(PresetMenu, ItemsAndTheirCodes) {
+    Profiles p;
+    ASSERT_EQ(p.w.uiMenuEx3->Items.Count(), 3);
+    const char* captions[] = {"Default Profile", "Load from file", "Save to file"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.w.uiMenuEx3->Items.Items(i)->Caption, captions[i]);
+        EXPECT_EQ(int(p.w.uiMenuEx3->Items.Items(i)->ItemID()), i + 1);
+    }
+    p.w.show();
+    kxtest::click(p.w.BtnLoadProfile);
+    EXPECT_TRUE(p.w.uiMenuEx3->IsOpen());
+    p.w.uiMenuEx3->Items.CloseAll();
+}
+
+TEST(PresetMenu, TheDefaultProfileReplacesTheCurrentOneAndIsMarkedForTheMouse) {
+    Profiles p;
+    config().ButtonFuncInfo[3].MenuCode = 805;
+    config().CPIState[0].X = 1234;
+    DM->SaveBackToCurrentProfileInfo();
+    p.pressPreset(1);
+    EXPECT_EQ(config().ButtonFuncInfo[3].MenuCode, 4);
+    EXPECT_EQ(config().CPIState[0].X, 400);
+    EXPECT_EQ(p.w.BtnSet4->text(), "Forward") << "refreshed";
+    EXPECT_TRUE(p.w.SettingsChanged);
+    auto profile = std::make_unique<TMOUSEPROFILEINFO>();
+    DM->ReadProfileInfo(*profile, DM->FProfileIndex);
+    EXPECT_EQ(profile->ConfigInfo.ButtonFuncInfo[3].MenuCode, 4) << "stored";
+}
+
+TEST(PresetMenu, MendAPresetDifferingOnlyInItsButtonsIsWrittenByOk) {
+    Profiles p;
+    p.pressPreset(1);
+    // The mouse holds the preset but for one button.
+    config().ButtonFuncInfo[3].MenuCode = 805;
+    config().ButtonFuncInfo[3].FuncIndex = 11;
+    config().ButtonFuncInfo[3].HWFuncCode = 15;
+    DM->SaveBackToCurrentProfileInfo();
+    ASSERT_TRUE(p.w.ApplySettings());
+    ASSERT_FALSE(p.w.SettingsChanged);
+    p.rig.emu.clear();
+    p.pressPreset(1);
+    ASSERT_EQ(config().ButtonFuncInfo[3].MenuCode, 4);
+    p.w.BSBTNOKClick();
+    const auto trace = p.rig.trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "write 0090+65"), trace.end()) << "OK writes the buttons";
+}
+
+TEST(PresetMenu, AMissingOrOtherVersionPresetChangesNothing) {
+    for (int version : {0, 257}) {
+        Profiles p;
+        kxtest::TempEnv folder;
+        platform::setProgramFolder(folder.path("program"));
+        QDir().mkpath(folder.path("program"));
+        if (version != 0) {
+            auto preset = std::make_unique<TMOUSEPROFILEINFO>();
+            std::memset(static_cast<void*>(preset.get()), 0, sizeof *preset);
+            RestoreGameProfileToDefault(*preset);
+            preset->ProfileHeader.FFileVersion = version;
+            QFile file(folder.path("program/KXPresetProfile1.pfd"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kxtest::imageOf(*preset));
+        }
+        config().ButtonFuncInfo[3].MenuCode = 805;
+        DM->SaveBackToCurrentProfileInfo();
+        p.pressPreset(1);
+        EXPECT_EQ(config().ButtonFuncInfo[3].MenuCode, 805) << version;
+        EXPECT_FALSE(p.w.SettingsChanged) << version;
+        platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
+    }
+}
+
+TEST(PresetMenu, LoadAndSaveOpenTheirDialogsInTheProfilesFolder) {
+    Profiles p;
+    QStringList opened;
+    ProfileFileDialogs().OpenFile = [&](const QString& folder, const QString&) {
+        opened << "open " + QDir::cleanPath(folder);
+        return QString();
+    };
+    ProfileFileDialogs().SaveFile = [&](const QString& folder, const QString&, const QString&) {
+        opened << "save " + QDir::cleanPath(folder);
+        return QString();
+    };
+    p.pressPreset(2);
+    p.pressPreset(3);
+    ResetProfileFileDialogs();
+    const QString folder = QDir::cleanPath(platform::localPath(p.w.FProfilePath()));
+    EXPECT_EQ(opened, (QStringList{"open " + folder, "save " + folder}));
+    EXPECT_FALSE(p.w.SettingsChanged) << "nothing was loaded";
+}
+
+// ----- Resets ----------------------------------------------------------------------------------
+
+TEST(Resets, ResetAllOnlyWhenConfirmedWithTheProfilesOwnColour) {
+    Profiles p;
+    kxtest::click(p.w.BtnProfile3);
+    config().ButtonFuncInfo[3].MenuCode = 805;
+    config().CPIState[0].X = 1234;
+    DM->SaveBackToCurrentProfileInfo();
+    p.w.SettingsChanged = false;
+    {
+        Answers no(skin::mrCancel);
+        p.w.BSBTNRESTOREDEFAULTSClick();
+        ASSERT_EQ(no.shown.size(), 1);
+        EXPECT_TRUE(no.shown[0].contains("Reset This Profile"));
+        EXPECT_EQ(config().ButtonFuncInfo[3].MenuCode, 805);
+        EXPECT_FALSE(p.w.SettingsChanged);
+    }
+    Answers yes(skin::mrOk);
+    p.w.BSBTNRESTOREDEFAULTSClick();
+    EXPECT_EQ(config().ButtonFuncInfo[3].MenuCode, 4);
+    EXPECT_EQ(config().CPIState[0].X, 400);
+    auto factory = std::make_unique<TMOUSEPROFILEINFO>();
+    std::memset(static_cast<void*>(factory.get()), 0, sizeof *factory);
+    ApplyDefaultLedColor(2, *factory);
+    const TLEDCONFIG& led = config().LEDConfig;
+    EXPECT_EQ(std::tuple(led.R, led.G, led.B),
+              std::tuple(factory->ConfigInfo.LEDConfig.R, factory->ConfigInfo.LEDConfig.G, factory->ConfigInfo.LEDConfig.B));
+    EXPECT_EQ(p.w.BtnSet4->text(), "Forward");
+    EXPECT_TRUE(p.w.SettingsChanged);
+}
+
+TEST(Resets, GeneralDefaultsAreTheFactoryDpiLevelsAnd125Hz) {
+    Profiles p;
+    config().CPIState[0].X = config().CPIState[0].Y = 1234;
+    config().ReportRate = 1000;
+    DM->SaveBackToCurrentProfileInfo();
+    p.w.uiCommandSetting1->SetData(&DM->FProfileSettingGroup, int(sizeof DM->FProfileSettingGroup));
+    p.w.SettingsChanged = false;
+    kxtest::click(p.w.BSBTNSENSDEFAULTS);
+    const int want[] = {400, 800, 1600, 3500};
+    skin::NumberBox* boxes[] = {p.w.X1, p.w.X2, p.w.X3, p.w.X4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(config().CPIState[i].X, want[i]);
+        EXPECT_EQ(boxes[i]->value(), want[i]);
+    }
+    EXPECT_EQ(config().ReportRate, 125);
+    EXPECT_TRUE(p.w.RD125HZ->isChecked());
+    EXPECT_TRUE(p.w.X2->glowing() && !p.w.X1->glowing()) << "the second row is highlighted";
+    EXPECT_TRUE(p.w.SettingsChanged);
+}
+
+TEST(Resets, LightDefaultsSetTheFlag) {
+    Profiles p;
+    config().LEDConfig.BREATH_SPEED = 7;
+    p.w.SettingsChanged = false;
+    kxtest::click(p.w.BSBTNADVDEFAULTS);
+    auto factory = std::make_unique<TMOUSEPROFILEINFO>(DM->FCurrentProfileInfo);
+    RestoreToDefaultLightAndReportAdvancedSetting(*factory);
+    EXPECT_NE(factory->ConfigInfo.LEDConfig.BREATH_SPEED, 7);
+    EXPECT_EQ(config().LEDConfig.BREATH_SPEED, factory->ConfigInfo.LEDConfig.BREATH_SPEED);
+    EXPECT_TRUE(p.w.SettingsChanged);
+}
+
+// ----- Screenshots -----------------------------------------------------------------------------
+
+TEST(ModeButtons, ScreenshotsInModeTwoWithProfileFivePressed) {
+    for (int language : {0, 1}) {
+        Profiles p;
+        p.w.PopBoxLanguage->setItemIndex(language);
+        kxtest::click(p.w.BSBTNMODE2);
+        kxtest::click(p.w.BtnProfile5);
+        EXPECT_TRUE(p.w.BtnProfile5->isPressed());
+        const QImage image = kxtest::renderWindow(p.w);
+        EXPECT_FALSE(image.isNull());
+        kxtest::saveScreenshot(image, QStringLiteral("kxcfg_profiles_%1_mode2_profile5").arg(language));
+    }
+}
+
+} // namespace

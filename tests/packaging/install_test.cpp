@@ -255,7 +255,10 @@ TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
             EXPECT_EQ(line, "ldconfig") << script;
         }
     }
-    EXPECT_FALSE(QFileInfo::exists(control.path() + "/conffiles"));
+    // The only file under /etc, the monitor's autostart entry, keeps an administrator's edits.
+    const QByteArray conffiles =
+        installedPrograms().contains("kxmon") ? "/etc/xdg/autostart/kxmon.desktop\n" : "";
+    EXPECT_EQ(readAll(control.path() + "/conffiles"), conffiles);
 }
 
 } // namespace

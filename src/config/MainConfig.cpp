@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "platform/ipc.h"
 #include "platform/shell.h"
+#include "platform/udevrule.h"
 #include "profile/DMUnit.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinComboBox.h"
@@ -47,11 +48,11 @@ std::optional<QCursor> LoadCursorFromFile(const QString& relative, QPoint hotSpo
 
 } // namespace
 
-bool TKorbanixCfgMain::MouseIsConnected() {
+bool TKorbanixCfgMain::MouseIsConnected(QString* AInaccessibleNode) {
     // The request carries a whole report buffer; it is far too large for the stack.
     auto param = std::make_unique<THIDDataParam>();
     param->UsageAndPage = HidUsageAndPage;
-    return uiHIDData1->IsDeviceExist(*param);
+    return uiHIDData1->IsDeviceExist(*param, AInaccessibleNode);
 }
 
 TKorbanixCfgMain::TKorbanixCfgMain(QWidget* parent) : skin::FramelessMainWindow(FormWidth, FormHeight, parent) {
@@ -123,10 +124,19 @@ void TKorbanixCfgMain::InitializeForm() {
     BuildControlTables();
     FillLanguageList();
     ApplyLanguage();
-    if (!MouseIsConnected()) {
+    QString inaccessible;
+    if (!MouseIsConnected(&inaccessible)) {
+        // A mouse whose node this user may not open is there all the same: say what is missing
+        // (the package's udev rule) rather than asking to connect it.
+        const QString text =
+            inaccessible.isEmpty()
+                ? Translate(QStringLiteral("Please connect your mouse device!"))
+                : Translate(QStringLiteral("No access to %1: install the udev rule %2."))
+                      .arg(inaccessible, QLatin1String(platform::udev::RuleFileName));
+        const QString hint =
+            inaccessible.isEmpty() ? QString() : Translate(QStringLiteral("Then plug the mouse in again."));
         // Whatever the answer, the program ends; FInitlizing stays set until it does.
-        ShowMessageDialog(Translate(QStringLiteral("No Device Found!")),
-                          Translate(QStringLiteral("Please connect your mouse device!")), QString());
+        ShowMessageDialog(Translate(QStringLiteral("No Device Found!")), text, hint);
         Terminate();
         return;
     }

@@ -399,7 +399,8 @@ private:
     // The language component takes the language that CurrentLanguage names.
     void FollowCurrentLanguage();
     // Whether the mouse's vendor collection is present.
-    bool MouseIsConnected();
+    // AInaccessibleNode as TuiHIDData::IsDeviceExist gives it.
+    bool MouseIsConnected(QString* AInaccessibleNode = nullptr);
     // Ends the program: closes the window without any question.
     void Terminate();
     // The current profile's storage entry.

@@ -203,7 +203,7 @@ bool TuiHIDData::Qualifies(const QStringList& AHardwareIds) const {
 void TuiHIDData::ForEachMatchingInterface(
     USAGE_AND_PAGE AUsageAndPage,
     const std::function<bool(platform::hid::Device&, const QString&, const QStringList&)>& Act,
-    std::shared_ptr<platform::hid::Backend>* ABackend) {
+    std::shared_ptr<platform::hid::Backend>* ABackend, QString* ADenied) {
     auto backend = platform::hid::currentBackend();
     if (ABackend) *ABackend = backend;
     const auto interfaces = backend->enumerate();
@@ -220,20 +220,27 @@ void TuiHIDData::ForEachMatchingInterface(
         if (listed.page != AUsageAndPage.UsagePage || listed.usage != AUsageAndPage.Usage) continue;
         std::uint32_t error = 0;
         const auto device = backend->open(path, error);
-        if (!device) continue;
+        if (!device) {
+            if (error == ERROR_ACCESS_DENIED && ADenied) *ADenied = path;
+            continue;
+        }
         const platform::hid::Usage usage = device->collection().usage;
         if (usage.page != AUsageAndPage.UsagePage || usage.usage != AUsageAndPage.Usage) continue;
         if (!Act(*device, path, ids)) return;
     }
 }
 
-bool TuiHIDData::IsDeviceExist(const THIDDataParam& AParam) {
+bool TuiHIDData::IsDeviceExist(const THIDDataParam& AParam, QString* AInaccessibleNode) {
     bool found = false;
-    ForEachMatchingInterface(AParam.UsageAndPage,
-                             [&](platform::hid::Device&, const QString&, const QStringList&) {
-                                 found = true;
-                                 return false;
-                             });
+    QString denied;
+    ForEachMatchingInterface(
+        AParam.UsageAndPage,
+        [&](platform::hid::Device&, const QString&, const QStringList&) {
+            found = true;
+            return false;
+        },
+        nullptr, &denied);
+    if (AInaccessibleNode) *AInaccessibleNode = found ? QString() : platform::hid::nodeOfInterface(denied);
     return found;
 }
 

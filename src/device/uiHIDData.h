@@ -128,8 +128,10 @@ public:
     explicit TuiHIDData(QObject* AOwner = nullptr);
     ~TuiHIDData() override;
 
-    // True when a qualifying interface has the request's collection.
-    bool IsDeviceExist(const THIDDataParam& AParam);
+    // True when a qualifying interface has the request's collection. When false and such an
+    // interface is there but this user may not open it, AInaccessibleNode (if given) receives its
+    // device node, so the user can be told what to give access to.
+    bool IsDeviceExist(const THIDDataParam& AParam, QString* AInaccessibleNode = nullptr);
     // Sets the report in AParam.Data (its first DATASIZE bytes, id byte first) on every matching
     // interface whose largest feature report holds DATASIZE bytes. The result is that of the last
     // interface written: 0 or its error; ERROR_NOT_FOUND when none was written.
@@ -153,11 +155,12 @@ public:
 private:
     friend class TuiHidDeviceReadThread;
     // Calls Act(device, interface path, hardware ids) for each matching interface until it
-    // returns false.
+    // returns false. ADenied, if given, receives the path of a matching interface that could not
+    // be opened for want of rights.
     void ForEachMatchingInterface(
         USAGE_AND_PAGE AUsageAndPage,
         const std::function<bool(platform::hid::Device&, const QString&, const QStringList&)>& Act,
-        std::shared_ptr<platform::hid::Backend>* ABackend = nullptr);
+        std::shared_ptr<platform::hid::Backend>* ABackend = nullptr, QString* ADenied = nullptr);
     bool Qualifies(const QStringList& AHardwareIds) const;
     void ReapFinishedReaders();
 

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <libudev.h>
@@ -96,32 +97,60 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// The mouse emulator's plug and unplug, one notice per interface.
+// The mouse emulator's plug and unplug, one notice per interface. The emulator may start after
+// the program or be restarted under it: while it cannot be reached the backend tries again
+// every ReconnectIntervalMs, and each loss and each new connection is a general change, since
+// the mouse may have come or gone in between.
 class EmulatorBackend final : public DeviceNotifier::Backend {
 public:
+    static constexpr int ReconnectIntervalMs = 500;
+
     EmulatorBackend(DeviceNoticeHandler handler, const QString& socketPath)
-        : Backend(std::move(handler)), watch_(socketPath) {
-        if (!watch_.isConnected()) {
-            error = QStringLiteral("cannot reach the mouse emulator at %1").arg(socketPath);
-            return;
-        }
-        using platform::hid::EmulatorWatch;
-        QObject::connect(&watch_, &EmulatorWatch::interfaceArrived, [this](const QString& path) {
-            post({DeviceNotice::Arrival, path});
+        : Backend(std::move(handler)), socketPath_(socketPath) {
+        retry_.setInterval(ReconnectIntervalMs);
+        retry_.setSingleShot(true);
+        QObject::connect(&retry_, &QTimer::timeout, [this] {
+            if (connectWatch()) {
+                qInfo("device notifications are on again: the mouse emulator is back");
+                post({DeviceNotice::DevicesChanged, QString()});
+            }
         });
-        QObject::connect(&watch_, &EmulatorWatch::interfaceRemoved, [this](const QString& path) {
-            post({DeviceNotice::Removal, path});
-        });
-        QObject::connect(&watch_, &EmulatorWatch::connectionLost, [this] {
-            watching = false;
-            error = QStringLiteral("the mouse emulator closed the connection");
-            qWarning("device notifications are off: %s", qUtf8Printable(error));
-        });
-        watching = true;
+        connectWatch();
     }
 
 private:
-    platform::hid::EmulatorWatch watch_;
+    // Replaces the watch with a new connection; on failure tries again later.
+    bool connectWatch() {
+        // Never called from a signal of the old watch (the timer calls it), so it may go here.
+        watch_ = std::make_unique<platform::hid::EmulatorWatch>(socketPath_);
+        if (!watch_->isConnected()) {
+            watching = false;
+            error = QStringLiteral("cannot reach the mouse emulator at %1; trying again").arg(socketPath_);
+            retry_.start();
+            return false;
+        }
+        using platform::hid::EmulatorWatch;
+        QObject::connect(watch_.get(), &EmulatorWatch::interfaceArrived, [this](const QString& path) {
+            post({DeviceNotice::Arrival, path});
+        });
+        QObject::connect(watch_.get(), &EmulatorWatch::interfaceRemoved, [this](const QString& path) {
+            post({DeviceNotice::Removal, path});
+        });
+        QObject::connect(watch_.get(), &EmulatorWatch::connectionLost, [this] {
+            watching = false;
+            error = QStringLiteral("the mouse emulator closed the connection; trying again");
+            qWarning("device notifications are paused: %s", qUtf8Printable(error));
+            post({DeviceNotice::DevicesChanged, QString()});
+            retry_.start();
+        });
+        watching = true;
+        error.clear();
+        return true;
+    }
+
+    QString socketPath_;
+    std::unique_ptr<platform::hid::EmulatorWatch> watch_;
+    QTimer retry_;
 };
 
 std::unique_ptr<DeviceNotifier::Backend> makeBackend(DeviceNoticeHandler handler) {

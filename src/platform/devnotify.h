@@ -2,7 +2,8 @@
 // Arrival and removal of HID device interfaces, delivered on the event loop of the thread that
 // creates the notifier. Two backends: a udev monitor on the "hidraw" subsystem (devices that
 // udev has finished setting up), and the mouse emulator's plug and unplug notices when
-// KX_MOUSE_EMULATOR names its socket.
+// KX_MOUSE_EMULATOR names its socket (kept up while the emulator is away or restarted: it is
+// reached again as soon as it is back).
 
 #include <QString>
 
@@ -27,7 +28,8 @@ using DeviceNoticeHandler = std::function<void(const DeviceNotice&)>;
 class DeviceNotifier {
 public:
     // Starts watching at once. A watch that cannot be set up is not fatal: the notifier then
-    // stays silent, and isWatching() and errorString() say why. The handler is called from the
+    // stays silent, and isWatching() and errorString() say why. The emulator's watch is set up
+    // again whenever the emulator is back, with a DevicesChanged notice, as is its loss. The handler is called from the
     // event loop of this thread, one call per notice and never from inside the watch, so it may
     // destroy the notifier; notices not yet handled are then dropped.
     explicit DeviceNotifier(DeviceNoticeHandler handler);

@@ -108,6 +108,10 @@ std::shared_ptr<Backend> makeEmulatorBackend(const QString& socketPath);
 // the list; one whose descriptor does not hold the named collection is left out.
 std::vector<InterfaceInfo> readEmulatorInterfaces(emu::MessageReader& reply);
 
+// The device node an interface path opens ("/dev/hidraw3" for "/dev/hidraw3#col01"); a path
+// without a collection part is its own node.
+QString nodeOfInterface(const QString& interfacePath);
+
 // The device information set of a walk: per interface, its hardware ids as SPDRP_HARDWAREID.
 DeviceInfoSet deviceInfoSet(const std::vector<InterfaceInfo>& interfaces);
 

@@ -239,6 +239,11 @@ private:
 
 } // namespace
 
+QString nodeOfInterface(const QString& interfacePath) {
+    const qsizetype mark = interfacePath.lastIndexOf(CollectionMark);
+    return mark < 0 ? interfacePath : interfacePath.left(mark);
+}
+
 std::shared_ptr<Backend> makeHidrawBackend(const QString& sysfsRoot, const QString& devRoot) {
     return std::make_shared<HidrawBackend>(sysfsRoot, devRoot);
 }

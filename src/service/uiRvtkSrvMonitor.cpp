@@ -77,13 +77,17 @@ void TQVGMRvtkSrv::Controller(std::uint32_t CtrlCode) {
 }
 
 platform::service::ServiceConfig TQVGMRvtkSrv::ServiceSettings() const {
+    return ServiceSettingsFor(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+}
+
+platform::service::ServiceConfig TQVGMRvtkSrv::ServiceSettingsFor(const QString& binaryPath) {
     platform::service::ServiceConfig c;
     c.name = QLatin1String(ServiceName);
     c.displayName = QLatin1String(ServiceDisplayName);
     c.type = platform::service::SERVICE_WIN32_OWN_PROCESS;
     c.startType = platform::service::SERVICE_AUTO_START;
     c.errorControl = platform::service::SERVICE_ERROR_NORMAL;
-    c.binaryPath = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    c.binaryPath = binaryPath;
     return c;
 }
 

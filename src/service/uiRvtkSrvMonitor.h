@@ -54,6 +54,9 @@ public:
     // How the service is registered: its own process, started automatically, normal error
     // severity, the local system account, this program.
     platform::service::ServiceConfig ServiceSettings() const;
+    // The same registration for the program at binaryPath (the packaged systemd unit is made
+    // from it at build time).
+    static platform::service::ServiceConfig ServiceSettingsFor(const QString& binaryPath);
 
     TuiSTDCommand* uiSTDCommand1 = nullptr; // owned as a child
     QTimer* TimerDeviceArrval = nullptr;    // owned as a child

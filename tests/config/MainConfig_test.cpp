@@ -20,6 +20,8 @@
 #include "skin/SkinTabControl.h"
 #include "skin/SkinTrackBar.h"
 #include "skin/SkinWindow.h"
+#include "platform/errors.h"
+#include "platform/hid.h"
 #include "platform/ipc.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,36 @@ TEST(MainWindow, StartWithoutTheMouseSaysSoAndEndsWhateverTheAnswer) {
         EXPECT_TRUE(rig.launches.empty());
         EXPECT_TRUE(w.FInitlizing);
     }
+}
+
+// A mouse whose hidraw node the user may not open: the node is there, open is refused.
+class RefusingBus : public platform::hid::Backend {
+public:
+    std::optional<std::vector<platform::hid::InterfaceInfo>> enumerate() override {
+        platform::hid::InterfaceInfo info;
+        info.path = "/dev/hidraw7#col01";
+        info.hardwareIds = {"HID\\VID_4B58&UP:FFA0_U:0001"};
+        info.collection.usage = {0xFFA0, 1};
+        return std::vector{info};
+    }
+    std::unique_ptr<platform::hid::Device> open(const QString&, std::uint32_t& error) override {
+        error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+};
+
+TEST(MainWindow, StartWithAMouseItMayNotOpenNamesTheNodeAndTheUdevRule) {
+    ConfigWindow rig({.mouse = false});
+    platform::hid::setBackendOverride(std::make_shared<RefusingBus>());
+    AnsweredDialogs dialogs(skin::mrOk);
+    TKorbanixCfgMain& w = rig.open();
+    platform::hid::setBackendOverride(nullptr);
+    EXPECT_TRUE(w.Terminated());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains("No access to /dev/hidraw7: install the udev rule 70-kxsuite.rules."))
+        << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains("Then plug the mouse in again."));
+    EXPECT_FALSE(dialogs.shown[0].contains(Translate("Please connect your mouse device!")));
 }
 
 TEST(MainWindow, StoredLanguageSelectsItsItemByPosition) {

@@ -467,6 +467,27 @@ TEST_F(HidDataTest, ResultIsThatOfTheLastInterfaceActedOn) {
     }
 }
 
+TEST_F(HidDataTest, AMouseThisUserMayNotOpenIsNamedOnlyWhenNoInterfaceOpens) {
+    {
+        ScriptedBus bus({{ERROR_SUCCESS, ERROR_SUCCESS, 0, false}});
+        QString node = "stale";
+        EXPECT_FALSE(hid.IsDeviceExist(request(2, 16), &node));
+        EXPECT_EQ(node, "scripted#0");
+    }
+    {
+        ScriptedBus bus({{ERROR_SUCCESS, ERROR_SUCCESS, 0, false}, {}});
+        QString node = "stale";
+        EXPECT_TRUE(hid.IsDeviceExist(request(2, 16), &node));
+        EXPECT_TRUE(node.isEmpty());
+    }
+    {
+        ScriptedBus bus({});
+        QString node = "stale";
+        EXPECT_FALSE(hid.IsDeviceExist(request(2, 16), &node));
+        EXPECT_TRUE(node.isEmpty());
+    }
+}
+
 // One interface whose collection is parsed from a report descriptor and whose reader gets the
 // given input reports, then waits for the stop.
 class ReportingBackend : public platform::hid::Backend {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -98,4 +99,54 @@ TEST(DevNotify, UnreachableEmulatorLeavesTheNotifierSilent) {
     EXPECT_FALSE(notifier.errorString().isEmpty());
     kxtest::runEventsFor(20);
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// Notices of one kind among those received.
+size_t countOf(const std::vector<DeviceNotice>& notices, DeviceNotice::Kind kind) {
+    return size_t(std::count_if(notices.begin(), notices.end(), [&](const DeviceNotice& n) { return n.kind == kind; }));
+}
+
+// After an unplug of a mouse with one vendor interface: its two interfaces are reported gone.
+void expectUnplugReported(kxtest::Emulator& emu, std::vector<DeviceNotice>& notices) {
+    notices.clear();
+    emu.unplug();
+    EXPECT_TRUE(kxtest::waitUntil([&] { return countOf(notices, DeviceNotice::Removal) == 2; }));
+}
+
+} // namespace
+
+TEST(DevNotify, NotifierOutlivesARestartOfTheEmulatorAndReportsAgain) {
+    kxtest::ensureCoreApplication();
+    kxtest::TempEnv env;
+    auto emu = std::make_unique<kxtest::Emulator>(env);
+    std::vector<DeviceNotice> notices;
+    platform::DeviceNotifier notifier([&](const DeviceNotice& n) { notices.push_back(n); });
+    ASSERT_TRUE(notifier.isWatching());
+
+    emu.reset();
+    // The loss is a change of the devices: the mouse went with the emulator.
+    ASSERT_TRUE(kxtest::waitUntil([&] { return countOf(notices, DeviceNotice::DevicesChanged) == 1; }));
+    EXPECT_FALSE(notifier.isWatching());
+
+    emu = std::make_unique<kxtest::Emulator>(env);
+    ASSERT_TRUE(kxtest::waitUntil([&] { return notifier.isWatching(); }, 5000)) << notifier.errorString().toStdString();
+    EXPECT_TRUE(kxtest::waitUntil([&] { return countOf(notices, DeviceNotice::DevicesChanged) == 2; }));
+    EXPECT_TRUE(notifier.errorString().isEmpty());
+    expectUnplugReported(*emu, notices);
+}
+
+TEST(DevNotify, NotifierStartedBeforeTheEmulatorWatchesOnceItComes) {
+    kxtest::ensureCoreApplication();
+    kxtest::TempEnv env;
+    // Where the emulator will listen.
+    env.setVar("KX_MOUSE_EMULATOR", (env.runtimeDir() + "/kxmouse-emu.sock").toStdString());
+    std::vector<DeviceNotice> notices;
+    platform::DeviceNotifier notifier([&](const DeviceNotice& n) { notices.push_back(n); });
+    EXPECT_FALSE(notifier.isWatching());
+
+    kxtest::Emulator emu(env);
+    ASSERT_TRUE(kxtest::waitUntil([&] { return notifier.isWatching(); }, 5000)) << notifier.errorString().toStdString();
+    expectUnplugReported(emu, notices);
 }

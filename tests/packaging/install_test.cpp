@@ -1,0 +1,264 @@
+// The suite as a package installs it: `cmake --install` into a staging folder, the tree it makes,
+// the installed kxcfg started from there over the emulated mouse, and the Debian package CPack
+// makes of the same tree.
+
+#include "support/Emulator.h"
+#include "support/TempEnv.h"
+#include "support/Wait.h"
+
+#include "config/MainConfig_ids.h"
+#include "platform/inifile.h"
+#include "platform/ipc.h"
+#include "platform/service.h"
+#include "service/uiRvtkSrvMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace {
+
+const QString BuildDir = QStringLiteral(KX_BINARY_DIR);
+const QString ProgramDir = QStringLiteral("usr/lib/kxsuite");
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+ToolRun run(const QString& program, const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file and link below root, as "./relative/path" (folders left out).
+QSet<QString> treeOf(const QString& root) {
+    QSet<QString> files;
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QStringLiteral("./") + QDir(root).relativeFilePath(it.next());
+    return files;
+}
+
+// The programs users and the system start; the monitor once the build has it.
+QStringList installedPrograms() {
+    QStringList programs{"kxcfg", "qvgmsrv"};
+    if (QFileInfo::exists(QStringLiteral(KX_PROGRAM_DIR "/kxmon"))) programs << "kxmon";
+    return programs;
+}
+
+// One staging install, shared by the tests of the tree.
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stage_ = new QTemporaryDir();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DESTDIR", stage_->path());
+        const ToolRun r =
+            run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete stage_;
+        stage_ = nullptr;
+    }
+    static QString root() { return stage_->path(); }
+    static QString at(const QString& relative) { return root() + "/" + relative; }
+
+    static QTemporaryDir* stage_;
+};
+QTemporaryDir* Installed::stage_ = nullptr;
+
+TEST_F(Installed, TreeHoldsTheProgramFolderWholeAndTheSystemFilesAndNoEmulator) {
+    QSet<QString> expected;
+    for (const char* f :
+         {"config.ini", "ui.local", "uiHook.so", "help/manual_0409.html", "help/manual_0804.html",
+          "help/manual_0404.html", "images/hand.png", "images/attack.png"})
+        expected << "./" + ProgramDir + "/" + f;
+    for (const char* folder : {"DRIVERX86", "DRIVERX64", "XP64"})
+        for (const char* f : {"DIFxCmd", "usbrvtk00001.inf", "usbrvtk00001.sys"})
+            expected << QString("./%1/%2/%3").arg(ProgramDir, folder, f);
+    for (const QString& p : installedPrograms())
+        expected << "./" + ProgramDir + "/" + p << "./usr/bin/" + p;
+    expected << "./usr/share/applications/kxcfg.desktop"
+             << "./usr/lib/udev/rules.d/70-kxsuite.rules"
+             << "./usr/lib/systemd/system/QVGMRvtkSrv.service";
+    if (installedPrograms().contains("kxmon")) expected << "./etc/xdg/autostart/kxmon.desktop";
+    EXPECT_EQ(treeOf(root()), expected);
+
+    // The emulators are development tools: they stay in the build.
+    for (const char* tool : {"kxmouse-emu", "kxfilter-emu", "kxdialogs-demo"})
+        EXPECT_FALSE(QFileInfo::exists(at(ProgramDir + "/" + tool))) << tool;
+}
+
+TEST_F(Installed, ProgramsInBinAreRelativeLinksIntoTheProgramFolder) {
+    for (const QString& p : installedPrograms()) {
+        const QFileInfo link(at("usr/bin/" + p));
+        ASSERT_TRUE(link.isSymLink()) << p.toStdString();
+        // Relative, so the tree works wherever it is unpacked; /proc/self/exe then names the folder.
+        EXPECT_EQ(QFile::symLinkTarget(link.filePath()),
+                  QFileInfo(at(ProgramDir + "/" + p)).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(link.symLinkTarget()).canonicalPath(),
+                  QFileInfo(at(ProgramDir)).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo(at(ProgramDir + "/" + p)).isExecutable()) << p.toStdString();
+        EXPECT_TRUE(std::filesystem::read_symlink(link.filePath().toStdString()).is_relative())
+            << p.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(at(ProgramDir + "/DRIVERX64/DIFxCmd")).isExecutable());
+}
+
+TEST_F(Installed, ServiceUnitIsTheOneTheServiceRegistersForTheInstalledProgram) {
+    const auto expected = platform::service::systemdUnitText(
+        TQVGMRvtkSrv::ServiceSettingsFor(QStringLiteral("/usr/lib/kxsuite/qvgmsrv")));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(QString::fromUtf8(readAll(at("usr/lib/systemd/system/QVGMRvtkSrv.service"))), *expected);
+}
+
+TEST_F(Installed, DesktopEntriesStartInstalledPrograms) {
+    struct Entry {
+        const char* file;
+        const char* program;
+    };
+    std::vector<Entry> entries{{"usr/share/applications/kxcfg.desktop", "kxcfg"}};
+    if (installedPrograms().contains("kxmon"))
+        entries.push_back({"etc/xdg/autostart/kxmon.desktop", "kxmon"});
+    for (const Entry& e : entries) {
+        const platform::IniFile entry(at(e.file));
+        EXPECT_EQ(entry.readString("Desktop Entry", "Type", ""), "Application") << e.file;
+        EXPECT_EQ(entry.readString("Desktop Entry", "Exec", ""), e.program) << e.file;
+        EXPECT_TRUE(QFileInfo(at(QString("usr/bin/") + e.program)).isExecutable()) << e.file;
+        EXPECT_FALSE(entry.readString("Desktop Entry", "Name", "").isEmpty()) << e.file;
+    }
+}
+
+TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
+    kxtest::TempEnv env;
+    kxtest::Emulator emu(env);
+    env.setVar("QT_QPA_PLATFORM", "offscreen");
+    env.setVar("KX_POINTER_BACKEND", "recording");
+    kxtest::ensureCoreApplication();
+    // A monitor is running, so kxcfg does not start one.
+    platform::Endpoint monitor(MonMainClassName);
+    int raised = 0;
+    QObject::connect(&monitor, &platform::Endpoint::raiseRequested, [&] { ++raised; });
+
+    QProcess kxcfg;
+    kxcfg.setProcessChannelMode(QProcess::SeparateChannels);
+    kxcfg.start(at("usr/bin/kxcfg"), {"--report-first-frame"});
+    ASSERT_TRUE(kxcfg.waitForStarted(5000));
+    const bool framed = kxtest::waitUntil([&] { return kxcfg.canReadLine(); }, 15000);
+    const QByteArray line = framed ? kxcfg.readLine() : QByteArray();
+    EXPECT_TRUE(line.startsWith("first frame "))
+        << line.toStdString() << kxcfg.readAllStandardError().toStdString();
+    EXPECT_TRUE(kxtest::waitUntil([&] { return raised == 1; }, 5000));
+    EXPECT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
+    if (!kxtest::waitUntil([&] { return kxcfg.state() == QProcess::NotRunning; }, 10000)) {
+        kxcfg.kill();
+        kxcfg.waitForFinished(3000);
+        FAIL() << "kxcfg did not end";
+    }
+    EXPECT_EQ(kxcfg.exitCode(), 0);
+}
+
+// The rule's match lines are those of the hardware ids config.ini lists, read here as the
+// programs read them and matched with a pattern of the test's own.
+TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
+    const platform::IniFile ini(QStringLiteral(KX_SOURCE_DIR "/resources/config.ini"));
+    QStringList ids = ini.readSeries("IncludeHIDDeviceList", "id", 101);
+    ids += ini.readSeries("usbdevicelist", "id", 101);
+    ASSERT_FALSE(ids.isEmpty()) << "config.ini names no hardware id: the rule would match nothing";
+
+    const QRegularExpression vendorProduct(R"(^HID\\VID_([0-9A-F]{4})(&PID_([0-9A-F]{4}))?)",
+                                           QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> expected;
+    for (const QString& id : ids) {
+        const auto m = vendorProduct.match(id);
+        ASSERT_TRUE(m.hasMatch()) << "an id the rule cannot match: " << id.toStdString();
+        const QString kernels =
+            m.captured(3).isEmpty()
+                ? QString("*:%1:*").arg(m.captured(1).toUpper())
+                : QString("*:%1:%2.*").arg(m.captured(1).toUpper(), m.captured(3).toUpper());
+        expected << QString(R"(SUBSYSTEM=="hidraw", KERNELS=="%1", TAG+="uaccess")").arg(kernels);
+    }
+    QSet<QString> lines;
+    for (const QString& line :
+         QString::fromUtf8(readAll(BuildDir + "/packaging/70-kxsuite.rules")).split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#')) lines << line;
+    EXPECT_EQ(lines, expected);
+}
+
+// The package holds the same tree for /usr, and installing or removing it runs nothing that
+// could touch the users' profiles and macro files in their homes.
+TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
+    QTemporaryDir out;
+    // The package as configured, except the dependency list: dpkg-shlibdeps takes seconds (tens
+    // under the sanitizers) and only reports the libraries the programs link.
+    const ToolRun made =
+        run(QStringLiteral(KX_CPACK_COMMAND), {"--config", BuildDir + "/CPackConfig.cmake", "-B", out.path(),
+                                               "-D", "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF"});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
+    ASSERT_EQ(debs.size(), 1);
+    const QString deb = out.path() + "/" + debs[0];
+
+    QTemporaryDir stage;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DESTDIR", stage.path());
+    ASSERT_EQ(
+        run(QStringLiteral(KX_CMAKE_COMMAND), {"--install", BuildDir, "--prefix", "/usr"}, env).exitCode, 0);
+    QSet<QString> listed;
+    const ToolRun contents = run("dpkg-deb", {"-c", deb});
+    ASSERT_EQ(contents.exitCode, 0) << contents.output.toStdString();
+    for (const QString& line : QString::fromUtf8(contents.output).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith('d')) continue; // folders
+        QString name = line.section(' ', 5, -1, QString::SectionSkipEmpty);
+        name = name.section(" -> ", 0, 0);
+        listed << name;
+    }
+    EXPECT_EQ(listed, treeOf(stage.path()));
+    EXPECT_EQ(run("dpkg-deb", {"-f", deb, "Package"}).output.trimmed(), "kxsuite");
+
+    QTemporaryDir control;
+    ASSERT_EQ(run("dpkg-deb", {"-e", deb, control.path()}).exitCode, 0);
+    for (const char* script : {"preinst", "postinst", "prerm", "postrm"}) {
+        const QString path = control.path() + "/" + script;
+        if (!QFileInfo::exists(path)) continue;
+        // CPack's own scripts refresh the library cache and nothing else.
+        for (const QString& raw : QString::fromUtf8(readAll(path)).split('\n')) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith('#') || line == "set -e" || line == "fi" ||
+                line.startsWith("if [ \"$1\" = "))
+                continue;
+            EXPECT_EQ(line, "ldconfig") << script;
+        }
+    }
+    // The only file under /etc, the monitor's autostart entry, keeps an administrator's edits.
+    const QByteArray conffiles =
+        installedPrograms().contains("kxmon") ? "/etc/xdg/autostart/kxmon.desktop\n" : "";
+    EXPECT_EQ(readAll(control.path() + "/conffiles"), conffiles);
+}
+
+} // namespace

@@ -91,6 +91,11 @@ void TKorbanixCfgMain::ConnectHandlers() {
     // The key handler must run before the combo acts on the key: a direct connection.
     connect(PopBoxLanguage, &skin::ComboBox::keyDown, this,
             [this](skin::KeyPress* press) { PopBoxLanguageKeyDown(press); }, Qt::DirectConnection);
+    CreateCommands();
+    ConnectTabHandlers();
+    CreateFunctionMenus();
+    ConnectFunctionBoxes();
+    CreateProfileControls();
 }
 
 void TKorbanixCfgMain::OpenEndpoint() {
@@ -151,9 +156,6 @@ QString TKorbanixCfgMain::FMacroPath() const {
     return ReadFixedText(CurrentStorageEntry().MacroPath);
 }
 
-void TKorbanixCfgMain::RefreshAllControls() {}
-void TKorbanixCfgMain::ShowAllButtonFunctions() {}
-void TKorbanixCfgMain::RebuildMacroMenu() {}
 
 // ----- Language --------------------------------------------------------------------------------
 

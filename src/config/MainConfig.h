@@ -9,12 +9,19 @@
 //   MainConfig_controls.cpp  the control table: every control's name, place, text and style
 //   MainConfig_apply.cpp     Apply: storing, the desktop's pointer settings, the device writes
 //   MainConfig_entry.cpp     the program entry
+//   MainConfig_general.cpp   tab "General": the DPI levels, their check boxes
+//   MainConfig_light.cpp     tab "Light" and the report rate: breathing, colours, the preview
+//   MainConfig_advanced.cpp  tab "Advanced": double-click time, pointer, wheel, the test picture
+//   MainConfig_refresh.cpp   the named commands of the full refresh, the tabs' handler wiring
+//   MainConfig_assign.cpp    the function boxes, their menus, captions and hints, the macro menu
+//   MainConfig_profiles.cpp  modes, profiles, the preset menu and the three resets
 //
 // Every conversation with the mouse runs through RunDeviceSequence, so sequences never nest.
 // The window never talks to the monitor except through the messages of MainConfig_ids.h.
 
 #include "config/DeviceSequence.h"
 #include "config/MainConfig_ids.h"
+#include "config/uiCommandSetting.h"
 #include "device/pubunit_tellmark_records.h"
 #include "skin/SkinMainWindow.h"
 
@@ -27,6 +34,9 @@
 #include <functional>
 #include <optional>
 
+class QSequentialAnimationGroup;
+class TuiMenuEx;
+class TuiMenuItemEx;
 class QTimer;
 class TuiHIDData;
 class TuiHIDEvent;
@@ -256,13 +266,106 @@ public:
     void PauseFor(int Ms);
 
     // ----- Seams of later work -----------------------------------------------------------------
-    // The full refresh of every control from DM; empty until the named-command refresh exists.
+    // The full refresh of every control from DM at start-up (uiCommandSetting1 with the
+    // all-profile record; MainConfig_refresh.cpp).
     void RefreshAllControls();
-    // The function captions of the nine buttons and the macro submenu; empty until the button
-    // functions exist.
+    // The macro submenu and the function caption of every button (MainConfig_refresh.cpp).
     void ShowAllButtonFunctions();
-    // The macro submenu of the function menus; empty until the macro menu exists.
+    // The macro submenu of the function menus (MainConfig_assign.cpp).
     void RebuildMacroMenu();
+
+    // ----- Tabs and the full refresh (MainConfig_general/_light/_advanced/_refresh.cpp) ---------
+    // The named commands; SetData with a record of DM is the full refresh of the window.
+    TuiCommandSetting* uiCommandSetting1 = nullptr;
+
+    // Change handlers return at once while FInitlizing is set; X1Click and
+    // DODPIStateValueChangedEvent do not look at it.
+    void DOCpiValueChangeEvent(QObject* Sender);
+    void X1Click(QObject* Sender);
+    void DODPIStateValueChangedEvent(QObject* Sender);
+    void DOCpiAdvanceItemChangeEvent(QObject* Sender);
+    void DoReportRateAndLightChangeEvent(QObject* Sender);
+    void DOLightColorSelectionEvent(QObject* Sender);
+    void DOSpeedValueChangedEvent(QObject* Sender);
+    void imageTestDblClick(QObject* Sender);
+    // Shows the current profile's light on the mouse at once (one device sequence).
+    void PreviewLed();
+
+    void ShowCPISettings();
+    void SetDPIButtonStyle(skin::BitmapStateButton* Button, bool Enabled);
+    void HighlightCPILevel(int Level);
+    void ShowMouseParams();
+    void ShowReportRateAndLight();
+    void uiCommandSetting1Commands0Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands1Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands2Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands3Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+    void uiCommandSetting1Commands4Execute(TuiGetSet AType, void* Buffer, quint32 BufferSize);
+
+    // The menu code of a row of FunctionCodeTable; -1 for a row it lacks.
+    static int FunctionIndexToCode(int FuncIndex);
+
+    // Device time of the last light preview, in nanoseconds.
+    qint64 LastPreviewDeviceNs() const { return FPreviewDeviceNs; }
+    // The test picture's turn (running after a double click).
+    QSequentialAnimationGroup* TestAnimation() const { return FTestAnimation; }
+
+    // ----- Button and wheel functions (MainConfig_assign.cpp) ----------------------------------
+    // The menus of the function boxes: left/right button, the other buttons, the wheel.
+    TuiMenuEx* uiMenuExLRBUTTON = nullptr;
+    TuiMenuEx* uiMenuEx1 = nullptr;
+    TuiMenuEx* uiMenuEx2 = nullptr;
+    int FPlaceButtonTag = 0;      // button record whose menu is open
+    int FPlaceWheelButtonTag = 0; // wheel record whose menu is open
+
+    void BtnSet1Click(QObject* Sender);
+    void BtnSet3Click(QObject* Sender);
+    void BtnSet8Click(QObject* Sender);
+    void BtnSet1MouseEnter(QObject* Sender);
+    void uiMenuEx1ItemsClick(TuiMenuItemEx* Sender, const QString& AMenuItemName, quint32 AMenuItemID,
+                             const void* ABufferPointer, qint32 ASize);
+    void uiMenuEx2ItemsClick(TuiMenuItemEx* Sender, const QString& AMenuItemName, quint32 AMenuItemID,
+                             const void* ABufferPointer, qint32 ASize);
+
+    // Gives button record FPlaceButtonTag the function of a menu code (a dialog first for some).
+    void AssignButtonFunction(int Code);
+    // Gives wheel record FPlaceWheelButtonTag the wheel action of a code of uiMenuEx2.
+    void AssignWheelFunction(int Code);
+    // The caption of box Index (0..6, or 0..1 for the wheel) for the function of menu code Code.
+    void ShowButtonFunction(int Index, int Code);
+    void ShowWheelFunction(int Index, int Code);
+    void ShowButtonHint(int Index);
+    QString GetSingleKeyText(int Index) const;
+    QString GetComboKeyText(int Index) const;
+    // The number of different macros on button records 0..9.
+    int CountAssignedMacros() const;
+    // The position of the current profile's macro of that name (exact), -1 for none.
+    int FindMacroByName(const QString& Name) const;
+    // The first row of FunctionCodeTable with that menu code, -1 for none.
+    static int FunctionCodeToIndex(int Code);
+
+    // ----- Profiles and modes (MainConfig_profiles.cpp) ---------------------------------------
+    TuiMenuEx* uiMenuEx3 = nullptr; // "PRESET"
+
+    void BSBTNMODE1Click(QObject* Sender);
+    void BtnProfile1Click(QObject* Sender);
+    void BtnLoadProfile1Click();
+    void uiMenuEx3ItemsClick(TuiMenuItemEx* Sender, const QString& AMenuItemName, quint32 AMenuItemID,
+                             const void* ABufferPointer, qint32 ASize);
+    void BSBTNRESTOREDEFAULTSClick();
+    void BSBTNSENSDEFAULTSClick();
+    void BSBTNADVDEFAULTSClick();
+    // Writes "ProfileID" into the suite's key when that key exists; true when it does.
+    static bool SaveProfileIDToRegistry(int Value);
+    // What the last mode switch or profile click spent: all of it, in pumps and pauses, and in
+    // its own device calls and light preview (the refresh, with any previews it raises, counts
+    // as the window's own work).
+    struct TSequenceCost {
+        qint64 TotalNs = 0;
+        qint64 WaitedNs = 0;
+        qint64 DeviceNs = 0;
+    };
+    TSequenceCost LastProfileSequenceCost() const { return FProfileCost; }
 
     // The custom cursors (none when their picture could not be loaded).
     std::optional<QCursor> HandCursor() const { return FHandCursor; }
@@ -280,6 +383,17 @@ private:
     void CreateControls();
     void BuildControlTables();
     void ConnectHandlers();
+    void CreateCommands();     // MainConfig_refresh.cpp
+    void ConnectTabHandlers(); // MainConfig_refresh.cpp
+    void CreateFunctionMenus();     // MainConfig_assign.cpp
+    void ConnectFunctionBoxes();    // MainConfig_assign.cpp
+    void CreateProfileControls();   // MainConfig_profiles.cpp
+    // The refresh with the profile-group record, after the current profile changed.
+    void RefreshFromProfileGroup(); // MainConfig_profiles.cpp
+    // The macro of position Macro (1102 + Macro) on button record Tag, within the limit of five.
+    bool PutMacroOnButton(int Tag, int Macro);
+    // After the macro list changed: every macro button follows its macro by name.
+    void RecheckMacroButtons();
     void OpenEndpoint();
     void ApplyCustomCursors();
     // The language component takes the language that CurrentLanguage names.
@@ -297,6 +411,9 @@ private:
     std::optional<QCursor> FArrowCursor;
     bool FTerminated = false;
     bool FFirstFrame = false;
+    qint64 FPreviewDeviceNs = 0;
+    QSequentialAnimationGroup* FTestAnimation = nullptr;
+    TSequenceCost FProfileCost;
 };
 
 // The program kxcfg: one copy per user; the data module, then the window, then the event loop.

@@ -39,10 +39,22 @@ QPixmap Picture::renderedPixmap() const {
                           Qt::SmoothTransformation);
 }
 
+void Picture::setRotation(qreal degrees) {
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    update();
+}
+
 void Picture::paintEvent(QPaintEvent*) {
     const QPixmap pixmap = renderedPixmap();
     if (pixmap.isNull()) return;
     QPainter painter(this);
+    if (rotation_ != 0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(rotation_);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+    }
     // A fitted picture sits in the middle of the control.
     const QPoint at((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2);
     painter.drawPixmap(at, pixmap);
@@ -59,6 +71,11 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     event->accept();
     if (click) emit clicked();
+}
+
+void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
 } // namespace skin

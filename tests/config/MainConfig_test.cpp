@@ -113,7 +113,9 @@ TEST(MainWindow, StartWithTheMouseSendsTheLanguageThenRaisesTheMonitor) {
     EXPECT_EQ(w.MouseParams.PointerSpeed, c.PointerSpeed);
     EXPECT_EQ(w.MouseParams.VWheelSpeed, c.VWheelSpeed);
     EXPECT_EQ(w.MouseParams.PointerAcceleration, c.PointerAcceleration);
-    EXPECT_TRUE(rig.trace().empty()) << "start-up sends nothing to the mouse";
+    // The refresh shows the stored (preset) colour on the mouse; nothing else goes out.
+    EXPECT_EQ(rig.trace(), (std::vector<std::string>{"op6 0 0", "op4 255 255", "write 003E+1", "op6 1 0"}))
+        << "start-up sends only the light preview";
 }
 
 TEST(MainWindow, StartWithoutTheMonitorStartsItFromTheProgramFolder) {

@@ -174,6 +174,30 @@ TEST_F(Skin, PictureReportsClicksInsideOnly) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Skin, PictureTurnsAboutItsCentreAndReportsDoubleClicks) {
+    // Left half red, right half blue: a half turn swaps the halves.
+    QPixmap halves(40, 40);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(20, 0, 20, 40, Qt::blue);
+    skin::Picture picture;
+    picture.setPixmap(halves);
+    picture.resize(40, 40);
+    auto leftColour = [&] { return picture.grab().toImage().pixelColor(8, 20); };
+    EXPECT_EQ(leftColour(), QColor(Qt::red));
+    picture.setRotation(180);
+    EXPECT_EQ(picture.rotation(), 180);
+    EXPECT_EQ(leftColour(), QColor(Qt::blue));
+
+    int doubles = 0;
+    QObject::connect(&picture, &skin::Picture::doubleClicked, [&] { ++doubles; });
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), picture.mapToGlobal(QPointF(5, 5)), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &event);
+    }
+    EXPECT_EQ(doubles, 1);
+}
+
 TEST_F(Skin, GlowSurroundsTheOutlineAndFollowsTheTarget) {
     QWidget parent;
     parent.resize(200, 200);

@@ -87,3 +87,8 @@ inline constexpr std::uint32_t IOCTL_SET_CURRENT_CPI =
     CTL_CODE(FILE_DEVICE_FILTER, 0x2003, METHOD_BUFFERED, FILE_ANY_ACCESS);
 static_assert(IOCTL_SET_CPI_UNIT == 0x80008004);
 static_assert(IOCTL_SET_CURRENT_CPI == 0x8000800C);
+
+// Fills the table's ratios from its hardware and wanted DPI: wanted x 100 div hardware per axis,
+// truncated, at most CpiRateMax (a stored or imported profile may ask for far more than the
+// hardware runs at); both 0 for a level whose hardware X or Y is 0.
+void CalcXYCpiRate(CPI_UNIT& ACpiUnit);

@@ -27,6 +27,8 @@ struct HookLibrary {
     EnableHookFn EnableMouseHook = nullptr;
     DisableHookFn DisableMouseHook = nullptr;
     HookGetKeyStateFn HookGetKeyState = nullptr;
+    InjectMouseWheelFn InjectMouseWheel = nullptr;
+    InjectKeyFn InjectKey = nullptr;
 };
 HookLibrary lib;
 
@@ -104,7 +106,8 @@ bool LoadHookDll() {
         !resolve(lib.DisableKeyboardHook, "DisableKeyboardHook") ||
         !resolve(lib.EnableMouseHook, "EnableMouseHook") ||
         !resolve(lib.DisableMouseHook, "DisableMouseHook") ||
-        !resolve(lib.HookGetKeyState, "HookGetKeyState")) {
+        !resolve(lib.HookGetKeyState, "HookGetKeyState") ||
+        !resolve(lib.InjectMouseWheel, "InjectMouseWheel") || !resolve(lib.InjectKey, "InjectKey")) {
         release();
         return false;
     }
@@ -127,6 +130,18 @@ TuiHook::~TuiHook() {
         StopMouse();
         UnloadHookDll();
     }
+}
+
+// ---- synthetic input ----
+
+void TuiHook::InjectMouseWheel(int Delta) {
+    if (FDLLLoaded) lib.InjectMouseWheel(Delta);
+}
+
+void TuiHook::InjectKey(int VirtualKey, int Extended, bool Release) {
+    if (!FDLLLoaded || VirtualKey < 0 || VirtualKey > 254) return;
+    const std::uint32_t flags = (Extended ? KEYEVENTF_EXTENDEDKEY : 0u) | (Release ? KEYEVENTF_KEYUP : 0u);
+    lib.InjectKey(static_cast<std::uint32_t>(VirtualKey), flags);
 }
 
 // ---- installing and removing the callbacks ----

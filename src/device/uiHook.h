@@ -161,6 +161,11 @@ public:
     void StopHookMouse();
     void AddMouseHookObject(std::unique_ptr<TMouseHookDetailObject> AObject);
     void RemoveAllMouseHookObject();
+    // Synthetic input, marked as injected so that no hook catches it again: a wheel turn
+    // (WHEEL_DELTA a notch, positive away from the user) and a key, by virtual-key code with its
+    // extended flag (0 or 1), pressed or released.
+    void InjectMouseWheel(int Delta);
+    void InjectKey(int VirtualKey, int Extended, bool Release);
 
     TOnRecordKeyboardSingleKey OnRecordKeyboardSingleKey;
     TOnRecordKeyboardComboKey OnRecordKeyboardComboKey;

@@ -111,9 +111,14 @@ void TKorbanixMonMain::CreateComponents() {
 
     uiSTDCommand1 = new TuiSTDCommand(this);
 
-    // Driven by the DPI-table steps once they exist.
     TimerToSetCurrentCpi = new QTimer(this);
     TimerToSetCurrentCpi->setInterval(SetCurrentCpiInterval);
+    connect(TimerToSetCurrentCpi, &QTimer::timeout, this,
+            Guarded("TimerToSetCurrentCpiTimer", [this] { TimerToSetCurrentCpiTimer(); }));
+    uiHook1->OnHookMouseButton = [this](TMouseButtons button, int state, bool& blocked) {
+        uiHook1HookMouseButton(button, state, blocked);
+    };
+    CreateWheelActionQueue();
 
     uiHIDEventEx1 = new TuiHIDEventEx(this);
     uiHIDEventEx1->OnNewDeviceArrival = [this](const QStringList& ids) { uiHIDEventEx1NewDeviceArrival(ids); };

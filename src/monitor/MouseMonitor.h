@@ -6,10 +6,9 @@
 // window is made. All of its work runs on the main thread; the one event of a reader thread it
 // handles (a lost device) is handed over to the main thread and never waited for.
 //
-// The steps that keep the filter driver's DPI table, remap the wheel and follow the mouse's own
-// reports (InitCpiUnit, SendCpiUnit, StopCpiUnit, SetupWheelHook, uiHIDData1Data, WMDeviceKey,
-// WMWheelAction) are called where the monitor needs them; until those units are built they
-// only count their calls in MonitorSeamCalls().
+// The filter driver's DPI table (MouseMonitor_dpi.cpp), the wheel remapping
+// (MouseMonitor_wheel.cpp) and the mouse's own reports (MouseMonitor_reports.cpp) have files of
+// their own; their steps count their calls in MonitorSeamCalls(), which tests read.
 //
 // MonitorProgramEntry (KXMon.cpp) runs the program: one per user, hidden, ended by "Exit",
 // SIGTERM or SIGINT.
@@ -32,6 +31,8 @@ class TuiHIDEventEx;
 class TuiHook;
 class TuiLanguage;
 class TuiSTDCommand;
+class TWheelActionQueue;
+enum TMouseButtons : std::uint8_t;
 namespace platform {
 class Endpoint;
 }
@@ -47,7 +48,7 @@ inline constexpr std::uint32_t WM_WHEELACTION = 7624; // a remapped wheel turn i
 // The product web page that the About box's web button opens.
 inline const QString ProductWebAddress = QStringLiteral("https://korbanix.example/gaming-mouse");
 
-// Calls of the steps that later units fill in (see above).
+// Calls of the DPI-table, wheel and report steps (see above).
 struct TMonitorSeamCalls {
     int InitCpiUnit = 0;
     int SendCpiUnit = 0;
@@ -114,6 +115,23 @@ public:
     void WMReloadProfile();
     void WMLanguageChanged();
 
+    // The DPI table (MouseMonitor_dpi.cpp). InitCpiUnit fills FCPIUNIT from the mouse and the
+    // current profile and sends it; SendCpiUnit (the device check's) sends it with the level read
+    // afresh; StopCpiUnit sends it with NeedApplyNewCPI 0.
+    void InitCpiUnit();
+    void SendCpiUnit();
+    void StopCpiUnit();
+    void TimerToSetCurrentCpiTimer();
+    // The wheel (MouseMonitor_wheel.cpp).
+    void SetupWheelHook();
+    void uiHook1HookMouseButton(TMouseButtons AuiButton, int AState, bool& ABlocked);
+    void WMWheelAction(std::int64_t WParam, std::int64_t LParam);
+    TWheelActionQueue* WheelActions() const { return FWheelActions; }
+    // The mouse's reports (MouseMonitor_reports.cpp).
+    void uiHIDData1Data(const QString& ADeviceID, const QString& ADevicePath, std::uint8_t ReportID,
+                        const void* Data, std::uint16_t Size);
+    void WMDeviceKey(std::int64_t WParam, std::int64_t LParam);
+
     // A message to this window: a send is handled here and now, a post when the event loop
     // next runs. No value for a number the window does not handle.
     std::optional<std::int64_t> SendMessageToSelf(std::uint32_t Msg, std::int64_t WParam, std::int64_t LParam);
@@ -139,17 +157,11 @@ private:
     void RestartDeviceArrivalTimer();
     void LoadAboutPicture();
 
-    // The steps later units fill in.
-    void InitCpiUnit();
-    void SendCpiUnit();
-    void StopCpiUnit();
-    void SetupWheelHook();
-    void uiHIDData1Data(const QString& ADeviceID, const QString& ADevicePath, std::uint8_t ReportID,
-                        const void* Data, std::uint16_t Size);
-    void WMDeviceKey(std::int64_t WParam, std::int64_t LParam);
-    void WMWheelAction(std::int64_t WParam, std::int64_t LParam);
+    // The wheel actions, carried out one after another (MouseMonitor_wheel.cpp).
+    void CreateWheelActionQueue();
 
     platform::Endpoint* FEndpoint;
+    TWheelActionQueue* FWheelActions = nullptr;
     bool FStartingUp = true;
     bool FAboutLoaded = false;
     bool FDone = false;

@@ -36,6 +36,7 @@ HookFeed::HookFeed(TempEnv& env) {
         throw std::runtime_error("cannot listen on the hook feed socket");
     ::chmod(p.constData(), 0600);
     env.setVar("KX_HOOK_FEED", p.toStdString());
+    clock_.start();
 }
 
 HookFeed::~HookFeed() {
@@ -150,6 +151,21 @@ HookFeed::Answer HookFeed::frame(const std::string& kind, std::uint32_t time, co
         }
     }
     return answer;
+}
+
+const std::vector<HookFeed::Injection>& HookFeed::injected(std::size_t count, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    const std::string prefix = "inject ";
+    for (;;) {
+        acceptPending(0);
+        if (links_.count("inject")) {
+            while (const std::optional<std::string> line = readLine(links_["inject"], 0))
+                if (line->rfind(prefix, 0) == 0) injected_.push_back({clock_.elapsed(), line->substr(prefix.size())});
+        }
+        if (injected_.size() >= count || deadline.hasExpired()) return injected_;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
 }
 
 std::optional<std::string> HookFeed::exchangeRaw(const std::string& kind, const std::string& bytes) {

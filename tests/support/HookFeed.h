@@ -4,6 +4,7 @@
 // reads back its verdict and, for the mouse, what was written on to the system. The event
 // loop runs while the fixture waits, since the callbacks run there.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +38,16 @@ public:
     // A key (evdev code) pressed (1), repeated (2) or released (0).
     Answer key(std::uint32_t time, int code, int value);
 
+    // Input the library injected ("inject" lines of its own connection), in order: when it
+    // arrived (ms since the fixture was made) and its events "T:C:V ...", SYN_REPORT included.
+    struct Injection {
+        std::int64_t atMs = 0;
+        std::string events;
+    };
+    // Everything injected so far, waiting up to timeoutMs for at least count of them. The event
+    // loop runs meanwhile.
+    const std::vector<Injection>& injected(std::size_t count, int timeoutMs = 2000);
+
     // Sends raw bytes to the hook of that kind and returns the next line it answers
     // (nullopt when none comes or the hook hung up).
     std::optional<std::string> exchangeRaw(const std::string& kind, const std::string& bytes);
@@ -56,6 +67,8 @@ private:
     std::map<std::string, int> links_; // latest connection per kind
     std::map<int, std::string> buffers_;
     std::uint32_t seq_ = 0;
+    std::vector<Injection> injected_;
+    QElapsedTimer clock_;
 };
 
 } // namespace kxtest

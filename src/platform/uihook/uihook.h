@@ -85,7 +85,18 @@ void DisableMouseHook(void);
  * VK_CONTROL (0x11) and VK_MENU (0x12) stand for either key of their pair. */
 int16_t HookGetKeyState(int32_t vk);
 
+/* Synthetic input, marked as injected, so the hooks let it pass. A wheel turn of delta (WHEEL_DELTA
+ * a notch, positive away from the user), and a key by virtual-key code pressed or released
+ * (flags: KEYEVENTF_EXTENDEDKEY for an extended key, KEYEVENTF_KEYUP for a release). It goes to
+ * the system through a virtual input device of the library where the user may make one; with
+ * KX_HOOK_FEED named, to the test feed instead. Input that cannot be delivered is dropped. */
+static const uint32_t KEYEVENTF_EXTENDEDKEY = 0x0001, KEYEVENTF_KEYUP = 0x0002;
+void InjectMouseWheel(int32_t delta);
+void InjectKey(uint32_t vk, uint32_t flags);
+
 typedef void (*EnableHookFn)(UiHookCallback, void*, uint32_t);
+typedef void (*InjectMouseWheelFn)(int32_t);
+typedef void (*InjectKeyFn)(uint32_t, uint32_t);
 typedef void (*DisableHookFn)(void);
 typedef int16_t (*HookGetKeyStateFn)(int32_t);
 

@@ -2,6 +2,7 @@
 
 #include "platform/uihook/uihook.h"
 #include "platform/uihook/uihook_hub.h"
+#include "platform/uihook/uihook_inject.h"
 
 #define UIHOOK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -28,7 +29,16 @@ UIHOOK_EXPORT int16_t HookGetKeyState(int32_t vk) {
     return Hub::get().keyState(vk);
 }
 
+UIHOOK_EXPORT void InjectMouseWheel(int32_t delta) {
+    uihook::Injector::get().wheel(delta);
+}
+
+UIHOOK_EXPORT void InjectKey(uint32_t vk, uint32_t flags) {
+    uihook::Injector::get().key(vk, flags);
+}
+
 // Unloading ends every hook: no reader thread or event filter may outlive the code.
 __attribute__((destructor)) static void unloadHooks() {
     Hub::shutdown();
+    uihook::Injector::shutdown();
 }

@@ -38,37 +38,56 @@ std::vector<std::string_view> words(std::string_view line) {
 
 } // namespace
 
-std::unique_ptr<FeedLink> FeedLink::open(const std::string& path, HookKind kind, QObject* dispatcher,
-                                         std::uint64_t generation, std::string* error) {
+int connectFeed(const std::string& path, std::string* error) {
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) {
         *error = "socket path too long";
-        return nullptr;
+        return -1;
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) {
         *error = "not a socket of this user";
-        return nullptr;
+        return -1;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         *error = std::strerror(errno);
-        return nullptr;
+        return -1;
     }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         *error = std::strerror(errno);
         ::close(fd);
-        return nullptr;
+        return -1;
     }
     ucred peer{};
     socklen_t length = sizeof peer;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
         *error = "the feed is served by another user";
         ::close(fd);
-        return nullptr;
+        return -1;
     }
+    return fd;
+}
+
+void sendFeedLine(int fd, const std::string& line) {
+    const std::string out = line + '\n';
+    const char* p = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+        const ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+std::unique_ptr<FeedLink> FeedLink::open(const std::string& path, HookKind kind, QObject* dispatcher,
+                                         std::uint64_t generation, std::string* error) {
+    const int fd = connectFeed(path, error);
+    if (fd < 0) return nullptr;
     const int stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::unique_ptr<FeedLink> link(new FeedLink(fd, stop, kind, dispatcher, generation));
     link->send(kind == HookKind::Keyboard ? "hello keyboard" : "hello mouse");
@@ -156,16 +175,7 @@ void FeedLink::writeFrame(const std::vector<RawEvent>& frame) {
 }
 
 void FeedLink::send(const std::string& line) {
-    const std::string out = line + '\n';
-    const char* p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t n = ::send(fd_, p, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    sendFeedLine(fd_, line);
 }
 
 } // namespace uihook

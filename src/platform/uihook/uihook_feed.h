@@ -11,6 +11,12 @@
 //                                                            "timeout" when the loop did not
 //                                                            answer in time
 //                    "error TEXT"                            a line that was not understood
+//
+// Synthetic input (uihook_inject) has a connection of its own, which only writes:
+//
+//   library → feed   "hello inject"                          once, after connecting
+//                    "inject [T:C:V ...]"                    one injected frame, as it would go
+//                                                            to uinput
 
 #include "platform/uihook/uihook_frame.h"
 #include "platform/uihook/uihook_handover.h"
@@ -27,6 +33,12 @@ namespace uihook {
 
 inline constexpr std::size_t kFeedLineLimit = 4096;
 inline constexpr std::size_t kFeedFrameLimit = 64; // events in one frame
+
+// A connection to the feed socket at path, checked to belong to this user; -1 (and the reason)
+// otherwise.
+int connectFeed(const std::string& path, std::string* error);
+// One line to the feed (the line break is added); a broken connection loses it.
+void sendFeedLine(int fd, const std::string& line);
 
 class FeedLink : private FrameSink {
 public:

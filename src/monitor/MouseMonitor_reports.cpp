@@ -1,0 +1,100 @@
+#include "monitor/MouseMonitor_reports.h"
+
+#include "monitor/MouseMonitor.h"
+#include "monitor/MouseMonitor_dpi.h"
+#include "profile/DMUnit.h"
+
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Entry j: the report id, then the 24-bit little-endian mask with bit j alone.
+struct TDeviceKeyEntry {
+    std::uint8_t ReportID;
+    std::uint8_t Mask[3];
+};
+
+constexpr std::array<TDeviceKeyEntry, DeviceKeyCount> MakeDeviceKeyTable() {
+    std::array<TDeviceKeyEntry, DeviceKeyCount> table{};
+    for (int j = 0; j < DeviceKeyCount; ++j) {
+        const std::uint32_t bit = 1u << j;
+        table[j] = {KeyMaskReportID,
+                    {static_cast<std::uint8_t>(bit), static_cast<std::uint8_t>(bit >> 8),
+                     static_cast<std::uint8_t>(bit >> 16)}};
+    }
+    return table;
+}
+
+constexpr std::array<TDeviceKeyEntry, DeviceKeyCount> DeviceKeyTable = MakeDeviceKeyTable();
+static_assert(DeviceKeyTable[8].Mask[1] == 0x01 && DeviceKeyTable[23].Mask[2] == 0x80);
+
+// Report 8's first data byte.
+constexpr std::uint8_t StateModeSwitch = 1;
+constexpr std::uint8_t StateCpiLevel = 2;
+
+} // namespace
+
+int DeviceKeyIndex(const std::uint8_t* AMask) {
+    for (int j = 0; j < DeviceKeyCount; ++j)
+        if (std::memcmp(DeviceKeyTable[j].Mask, AMask, 3) == 0) return j;
+    return -1;
+}
+
+TDeviceReport DecodeDeviceReport(std::uint8_t ReportID, const void* Data, std::uint16_t Size) {
+    if (Size != DeviceReportDataSize || !Data) return {};
+    const auto* data = static_cast<const std::uint8_t*>(Data);
+    switch (ReportID) {
+    case KeyMaskReportID:
+        if (const int j = DeviceKeyIndex(data); j >= 0) return {TDeviceReport::Key, j};
+        return {};
+    case StateReportID:
+        if (data[0] == StateCpiLevel) return {TDeviceReport::CpiLevel, data[1]};
+        if (data[0] == StateModeSwitch && data[1] == 0) return {TDeviceReport::ModeSwitch, DeviceKeyGroup0};
+        if (data[0] == StateModeSwitch && data[1] == 1) return {TDeviceReport::ModeSwitch, DeviceKeyGroup1};
+        return {};
+    default:
+        return {};
+    }
+}
+
+// ----- The monitor window's handling -----------------------------------------------------------
+
+void TKorbanixMonMain::uiHIDData1Data(const QString&, const QString&, std::uint8_t ReportID, const void* Data,
+                                      std::uint16_t Size) {
+    ++MonitorSeamCalls().uiHIDData1Data;
+    const TDeviceReport report = DecodeDeviceReport(ReportID, Data, Size);
+    switch (report.kind) {
+    case TDeviceReport::Key:
+        std::fprintf(stderr, "KeyIndex = %d postmessage record!\n", report.Value);
+        PostMessageToSelf(WM_DEVICEKEY, report.Value, 1);
+        break;
+    case TDeviceReport::CpiLevel:
+        // A level the driver does not have would index past its ten levels.
+        if (const std::optional<std::uint16_t> level = CpiLevelForDriver(report.Value)) {
+            FCPIUNIT.CurrentCpi = *level;
+            TimerToSetCurrentCpi->stop();
+            TimerToSetCurrentCpi->start();
+        }
+        break;
+    case TDeviceReport::ModeSwitch:
+        PostMessageToSelf(WM_DEVICEKEY, report.Value, 0);
+        break;
+    case TDeviceReport::Nothing:
+        break;
+    }
+}
+
+// A mode switch on the mouse: the matching profile group becomes the stored one, and everything
+// that follows the current profile is rebuilt. The configuration program is not told; its next
+// Apply makes the mode its window shows active again.
+void TKorbanixMonMain::WMDeviceKey(std::int64_t WParam, std::int64_t) {
+    ++MonitorSeamCalls().WMDeviceKey;
+    if (WParam != DeviceKeyGroup0 && WParam != DeviceKeyGroup1) return;
+    DM->SwitchToProfileGroup(WParam == DeviceKeyGroup0 ? 0 : 1);
+    DM->SaveProfileGroupSettingInfoToRegistry();
+    WMReloadProfile();
+}

@@ -11,6 +11,7 @@
 #include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
 #include "support/Suite.h"
+#include "support/UserInput.h"
 #include "support/Wait.h"
 
 #include "config/MainConfig_ids.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -135,10 +137,25 @@ std::vector<std::string> trace(Suite& suite) {
         if (std::string line = kxtest::describeReport(r); !line.empty()) lines.push_back(line);
     return lines;
 }
+// The commands that change the mouse (the reads depend on the mode the mouse last had).
+std::vector<std::string> writes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    std::ranges::copy_if(lines, std::back_inserter(out), [](const std::string& l) { return !l.starts_with("read "); });
+    return out;
+}
+std::vector<std::string> writes(Suite& suite) {
+    return writes(trace(suite));
+}
 // True once the mouse saw an Apply's close (op 6 with 1).
 bool applyClosed(Suite& suite) {
     const auto lines = trace(suite);
     return !lines.empty() && lines.back() == "op6 1 0";
+}
+
+// What the two stored profiles of the modes mean to the mouse.
+std::vector<ModeBlocks> profileBlocks() {
+    Stored stored;
+    return {expectedBlocks(*stored.profile(0)), expectedBlocks(*stored.profile(1))};
 }
 
 // ----- The windows --------------------------------------------------------------------------------
@@ -290,6 +307,64 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
     const auto inMode2 = shotOf(suite, CfgMainClassName);
     EXPECT_EQ(modeStyle(inMode2, 1), activeStyle);
     expectShowsLevels(inMode2, *Stored().profile(1));
+
+    // 4. The mouse goes during an Apply, as its first, middle or last feature report arrives: the
+    //    window says the settings did not reach the mouse, the stores stay whole, the programs run
+    //    on. The monitor closes the window as the mouse goes and brings it back as it comes; the
+    //    next Apply writes everything.
+    ASSERT_GE(applyReports, 3);
+    for (const int k : {1, applyReports / 2, applyReports}) {
+        SCOPED_TRACE(k);
+        const auto storedBefore = suite.stores();
+        const auto blocksBefore = profileBlocks();
+        suite.emu.clear();
+        suite.emu.unplugAt(k);
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
+        EXPECT_TRUE(messageDialogText(suite).contains("could not be written"))
+            << "the failure is reported, not a success";
+        EXPECT_EQ(int(suite.emu.reports().size()), k - 1) << "the mouse went as report " << k << " came";
+        // Apply stores first, and may store the window's own view of the profile (its levels'
+        // flags made plain, the level last read from the mouse): every file stays, whole, and
+        // means to the mouse what it meant before.
+        const auto storedAfter = suite.stores();
+        EXPECT_EQ(storedAfter.keys(), storedBefore.keys()) << "nothing stored is lost, nothing left half-made";
+        for (const QString& path : storedBefore.keys())
+            EXPECT_EQ(storedAfter.value(path).size(), storedBefore.value(path).size()) << path.toStdString();
+        EXPECT_EQ(profileBlocks(), blocksBefore);
+        EXPECT_TRUE(suite.kxmon.running());
+        EXPECT_TRUE(suite.service.running());
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
+        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000))
+            << "the monitor closes the window while the mouse is away";
+
+        suite.emu.plug();
+        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").size() == 1; }, 10000))
+            << "the monitor starts the window again";
+        ASSERT_TRUE(configWindowUp(suite));
+        expectShowsLevels(shotOf(suite, CfgMainClassName), *Stored().profile(1));
+        ASSERT_TRUE(apply());
+        EXPECT_EQ(writes(suite), writes(fullApply)) << "everything is written again";
+        EXPECT_EQ(suite.snapshot(CfgMainClassName)->windows.size(), 1) << "no message after the Apply";
+        Stored stored;
+        for (int mode = 0; mode < 2; ++mode)
+            EXPECT_EQ(mouseBlocks(suite, mode), expectedBlocks(*stored.profile(stored.profileOfMode(mode))));
+        EXPECT_EQ(suite.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "mode 2 is the active one";
+    }
+
+    // 5. The monitor's Exit closes the window; the service stops through its manager. No program
+    //    of the scene is left.
+    ASSERT_TRUE(suite.click(MonMainClassName, "Exit1"));
+    ASSERT_TRUE(suite.kxmon.waitForEnd());
+    EXPECT_TRUE(suite.kxmon.normalExit());
+    EXPECT_EQ(suite.kxmon.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000));
+    EXPECT_FALSE(platform::findWindow(CfgMainClassName));
+    EXPECT_FALSE(platform::findWindow(MonMainClassName));
+    EXPECT_TRUE(suite.stopService());
+    ASSERT_TRUE(suite.service.waitForEnd());
+    EXPECT_EQ(suite.service.exitCode(), 0);
+    for (const char* program : {"kxcfg", "kxmon", "qvgmsrv"})
+        EXPECT_TRUE(suite.runningPrograms(program).empty()) << program;
 }
 
 } // namespace

@@ -23,14 +23,17 @@ namespace {
 // One named control as "<kind> <value>"; empty for widgets the probe does not describe.
 QString describe(QWidget* w) {
     if (auto* b = dynamic_cast<BitmapStateButton*>(w))
-        return QStringLiteral("button %1 %2 %3").arg(b->isPressed() ? 1 : 0).arg(b->styleLookup(), b->caption().simplified()).trimmed();
+        return QStringLiteral("button %1 %2 %3")
+            .arg(b->isPressed() ? 1 : 0)
+            .arg(b->styleLookup(), b->caption().simplified())
+            .trimmed();
     if (auto* c = dynamic_cast<CheckBox*>(w)) return QStringLiteral("check %1").arg(c->isChecked() ? 1 : 0);
-    if (auto* r = dynamic_cast<RadioButton*>(w)) return QStringLiteral("radio %1").arg(r->isChecked() ? 1 : 0);
+    if (auto* r = dynamic_cast<RadioButton*>(w))
+        return QStringLiteral("radio %1").arg(r->isChecked() ? 1 : 0);
     if (auto* n = dynamic_cast<NumberBox*>(w)) return QStringLiteral("number %1").arg(n->value());
     if (auto* t = dynamic_cast<TrackBar*>(w)) return QStringLiteral("track %1").arg(t->position());
     if (auto* c = dynamic_cast<ComboBox*>(w)) return QStringLiteral("combo %1").arg(c->itemIndex());
-    if (auto* l = dynamic_cast<Label*>(w))
-        return QStringLiteral("label ") + l->shownText().simplified();
+    if (auto* l = dynamic_cast<Label*>(w)) return QStringLiteral("label ") + l->shownText().simplified();
     return {};
 }
 
@@ -53,7 +56,8 @@ std::int64_t snapshot(const QString& windowClass) {
             if (!state.isEmpty()) lines << QStringLiteral("  %1 %2").arg(w->objectName(), state);
         }
     }
-    if (!platform::replaceFileAtomically(probePath(windowClass), (lines.join('\n') + '\n').toUtf8())) return -1;
+    if (!platform::replaceFileAtomically(probePath(windowClass), (lines.join('\n') + '\n').toUtf8()))
+        return -1;
     return lines.size();
 }
 
@@ -76,7 +80,11 @@ std::int64_t click(std::uint32_t hash, QObject* context) {
             // After the answer: the click may open a modal window that runs its own loop.
             QPointer<QWidget> target(w);
             QMetaObject::invokeMethod(
-                context, [target] { if (target) clickCentre(target); }, Qt::QueuedConnection);
+                context,
+                [target] {
+                    if (target) clickCentre(target);
+                },
+                Qt::QueuedConnection);
             return 1;
         }
         if (window->isModal()) return 0; // a modal window takes the clicks
@@ -87,7 +95,11 @@ std::int64_t click(std::uint32_t hash, QObject* context) {
             if (probeNameHash(action->objectName()) != hash || !action->isEnabled()) continue;
             QPointer<QAction> target(action);
             QMetaObject::invokeMethod(
-                context, [target] { if (target) target->trigger(); }, Qt::QueuedConnection);
+                context,
+                [target] {
+                    if (target) target->trigger();
+                },
+                Qt::QueuedConnection);
             return 1;
         }
     }
@@ -116,7 +128,8 @@ bool testProbeWanted() {
 void attachTestProbe(platform::Endpoint& endpoint) {
     if (!testProbeWanted()) return;
     const QString windowClass = endpoint.windowClass();
-    endpoint.setHandler(ProbeSnapshot, [windowClass](std::int64_t, std::int64_t) { return snapshot(windowClass); });
+    endpoint.setHandler(ProbeSnapshot,
+                        [windowClass](std::int64_t, std::int64_t) { return snapshot(windowClass); });
     QObject* context = &endpoint;
     endpoint.setHandler(ProbeClick, [context](std::int64_t hash, std::int64_t) {
         return click(std::uint32_t(hash), context);

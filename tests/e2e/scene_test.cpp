@@ -99,7 +99,8 @@ ModeBlocks mouseBlocks(Suite& suite, int mode) {
 QStringList requestsAt(Suite& suite, const char* code) {
     QStringList out;
     for (const QString& line : suite.filter.logLines())
-        if (line.startsWith(QLatin1String(code) + ' ') && line.section(' ', 2, 2) == "0") out << line.section(' ', 3);
+        if (line.startsWith(QLatin1String(code) + ' ') && line.section(' ', 2, 2) == "0")
+            out << line.section(' ', 3);
     return out;
 }
 QStringList tables(Suite& suite) {
@@ -127,7 +128,8 @@ void expectTableOf(const CPI_UNIT& table, const TMOUSEPROFILEINFO& profile) {
         const TCPISTATE& hw = profile.ConfigInfo.HWCPIState[i];
         EXPECT_EQ(std::tuple(int(table.STCpi[i].Enabled), table.STCpi[i].X, table.STCpi[i].Y),
                   std::tuple(int(set.Enabled & 0xFF), std::uint32_t(set.X), std::uint32_t(set.Y)));
-        EXPECT_EQ(std::tuple(table.HWCpi[i].X, table.HWCpi[i].Y), std::tuple(std::uint32_t(hw.X), std::uint32_t(hw.Y)));
+        EXPECT_EQ(std::tuple(table.HWCpi[i].X, table.HWCpi[i].Y),
+                  std::tuple(std::uint32_t(hw.X), std::uint32_t(hw.Y)));
     }
 }
 
@@ -140,7 +142,8 @@ std::vector<std::string> trace(Suite& suite) {
 // The commands that change the mouse (the reads depend on the mode the mouse last had).
 std::vector<std::string> writes(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
-    std::ranges::copy_if(lines, std::back_inserter(out), [](const std::string& l) { return !l.starts_with("read "); });
+    std::ranges::copy_if(lines, std::back_inserter(out),
+                         [](const std::string& l) { return !l.starts_with("read "); });
     return out;
 }
 std::vector<std::string> writes(Suite& suite) {
@@ -175,7 +178,8 @@ void expectShowsLevels(const kxtest::WindowSnapshot& shot, const TMOUSEPROFILEIN
         const TCPISTATE& level = profile.ConfigInfo.CPIState[i];
         EXPECT_EQ(shot.value(QStringLiteral("X%1").arg(i + 1)), QStringLiteral("number %1").arg(level.X));
         EXPECT_EQ(shot.value(QStringLiteral("Y%1").arg(i + 1)), QStringLiteral("number %1").arg(level.Y));
-        EXPECT_TRUE(shot.value(toggles[i]).startsWith(QStringLiteral("button %1 ").arg(level.Enabled ? 0 : 1)))
+        EXPECT_TRUE(
+            shot.value(toggles[i]).startsWith(QStringLiteral("button %1 ").arg(level.Enabled ? 0 : 1)))
             << shot.value(toggles[i]).toStdString();
     }
 }
@@ -264,7 +268,8 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
     });
     ASSERT_TRUE(platform::sendMessage(CfgMainClassName, WM_RELOADCURRENTPROFILE).has_value());
     ASSERT_TRUE(suite.click(CfgMainClassName, "DPI4")); // level 4 off, through the window
-    ASSERT_TRUE(waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
     const int tablesBefore = int(tables(suite).size());
     ASSERT_TRUE(apply()) << suite.kxcfg.log().toStdString();
     const std::vector<std::string> fullApply = trace(suite);
@@ -279,8 +284,10 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
             SCOPED_TRACE(mode);
             EXPECT_EQ(mouseBlocks(suite, mode), expectedBlocks(*stored.profile(stored.profileOfMode(mode))));
         }
-        EXPECT_EQ(int(std::uint8_t(suite.emu.dump(DeviceAddrButtonBlock + 1 + 4 * 2, 1).at(0))), middleFunction);
-        ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBefore; }, 5000)) << "the monitor reloaded";
+        EXPECT_EQ(int(std::uint8_t(suite.emu.dump(DeviceAddrButtonBlock + 1 + 4 * 2, 1).at(0))),
+                  middleFunction);
+        ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBefore; }, 5000))
+            << "the monitor reloaded";
         expectTableOf(tableOf(lastOf(tables(suite))), *profile);
     }
     EXPECT_TRUE(suite.snapshot(CfgMainClassName)->windows.size() == 1) << "no message: the Apply succeeded";
@@ -300,7 +307,8 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
         expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(1)));
     }
     kxtest::runEventsFor(300);
-    EXPECT_EQ(modeStyle(*suite.snapshot(CfgMainClassName), 0), activeStyle) << "the running window is not told";
+    EXPECT_EQ(modeStyle(*suite.snapshot(CfgMainClassName), 0), activeStyle)
+        << "the running window is not told";
     ASSERT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
     ASSERT_TRUE(suite.kxcfg.waitForEnd());
     suite.kxcfg.start();
@@ -327,7 +335,8 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
         // flags made plain, the level last read from the mouse): every file stays, whole, and
         // means to the mouse what it meant before.
         const auto storedAfter = suite.stores();
-        EXPECT_EQ(storedAfter.keys(), storedBefore.keys()) << "nothing stored is lost, nothing left half-made";
+        EXPECT_EQ(storedAfter.keys(), storedBefore.keys())
+            << "nothing stored is lost, nothing left half-made";
         for (const QString& path : storedBefore.keys())
             EXPECT_EQ(storedAfter.value(path).size(), storedBefore.value(path).size()) << path.toStdString();
         EXPECT_EQ(profileBlocks(), blocksBefore);

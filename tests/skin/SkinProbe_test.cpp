@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QRegularExpression>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {

@@ -7,14 +7,14 @@
 #include "skin/SkinProbe.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace kxtest {
 
@@ -83,10 +83,8 @@ bool WindowSnapshot::hasWindow(const QString& objectName) const {
 // ----- Suite -------------------------------------------------------------------------------------
 
 Suite::Suite()
-    : setup(env), emu(env), filter(env, kDriverName),
-      service(kBuilt + "/qvgmsrv", env.path("qvgmsrv.log")),
-      kxmon(kBuilt + "/kxmon", env.path("kxmon.log")),
-      kxcfg(kBuilt + "/kxcfg", env.path("kxcfg.log")) {
+    : setup(env), emu(env), filter(env, kDriverName), service(kBuilt + "/qvgmsrv", env.path("qvgmsrv.log")),
+      kxmon(kBuilt + "/kxmon", env.path("kxmon.log")), kxcfg(kBuilt + "/kxcfg", env.path("kxcfg.log")) {
     env.setVar("QT_QPA_PLATFORM", "offscreen");
     env.setVar("KX_HOOK_NO_EVDEV", "1");
     env.setVar("KX_POINTER_BACKEND", "recording");
@@ -193,7 +191,8 @@ QMap<QString, QByteArray> Suite::stores() const {
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            files.insert(path.mid(env.root().size() + 1), platform::readWholeFile(path).value_or("<unreadable>"));
+            files.insert(path.mid(env.root().size() + 1),
+                         platform::readWholeFile(path).value_or("<unreadable>"));
         }
     }
     return files;

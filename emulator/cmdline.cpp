@@ -8,8 +8,8 @@ namespace emu {
 namespace {
 
 const ControlCommand Commands[] = {
-    {"reports", "", 0, 0},       {"clear", "", 0, 0},  {"dump", "ADDR LEN", 2, 2},
-    {"input", "ID [HEX]", 1, 2}, {"unplug", "", 0, 0}, {"plug", "", 0, 0},
+    {"reports", "", 0, 0}, {"clear", "", 0, 0}, {"dump", "ADDR LEN", 2, 2}, {"input", "ID [HEX]", 1, 2},
+    {"unplug", "", 0, 0},  {"plug", "", 0, 0},  {"unplug-at", "K", 1, 1},
 };
 
 bool allOf(const QString& text, bool (*digit)(QChar)) {

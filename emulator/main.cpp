@@ -1,7 +1,7 @@
 // kxmouse-emu: plays the mouse for the programs and the tests, and scripts it from the command line.
 //
 //   kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN]
-//   kxmouse-emu ctl --socket PATH reports|clear|dump ADDR LEN|input ID HEX|unplug|plug
+//   kxmouse-emu ctl --socket PATH reports|clear|dump ADDR LEN|input ID HEX|unplug|plug|unplug-at K
 
 #include "cmdline.h"
 #include "mouse.h"
@@ -28,6 +28,8 @@ const char* const Usage =
     "  kxmouse-emu ctl --socket PATH dump ADDR LEN  hex of the device memory (65536 bytes)\n"
     "  kxmouse-emu ctl --socket PATH input ID HEX   send input report ID with these bytes after the id\n"
     "  kxmouse-emu ctl --socket PATH unplug|plug\n"
+    "  kxmouse-emu ctl --socket PATH unplug-at K    unplug as the K-th feature report from now arrives\n"
+    "                                               (that report is not taken; plug or unplug disarms it)\n"
     "  Options come before the command's words. Numbers are decimal or hex after 0x (0x1A0);\n"
     "  HEX is two hex digits per byte (0a0b0c).\n";
 

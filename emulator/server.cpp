@@ -244,6 +244,7 @@ void Server::handle(Client& client, const QByteArray& message) {
         const QByteArray report = in.bytes();
         if (!in.ok()) return queue(client, reply(ERROR_INVALID_PARAMETER));
         if (client.openInterface < 0) return queue(client, reply(ERROR_INVALID_HANDLE));
+        if (unplugsAt()) return; // the handle has ended: its owner sees the end, not an answer
         return queue(client, reply(mouse_.setFeature(
                                  std::size_t(client.openInterface),
                                  std::span(reinterpret_cast<const std::uint8_t*>(report.constData()),
@@ -254,6 +255,7 @@ void Server::handle(Client& client, const QByteArray& message) {
         const std::uint32_t length = in.u32();
         if (!in.ok() || length == 0 || length > 65536) return queue(client, reply(ERROR_INVALID_PARAMETER));
         if (client.openInterface < 0) return queue(client, reply(ERROR_INVALID_HANDLE));
+        if (unplugsAt()) return;
         QByteArray report;
         const std::uint32_t status = mouse_.getFeature(std::size_t(client.openInterface), id, length, report);
         return queue(client, MessageWriter(MsgType::Reply).u32(status).bytes(report).message());
@@ -331,7 +333,16 @@ QByteArray Server::control(const QStringList& words, bool& ok) {
         ok = true;
         return {};
     }
+    if (command == QLatin1String("unplug-at")) {
+        const auto k = parseNumber(QStringLiteral("K"), words[1], 1, 1000000, error);
+        if (!k) return QStringLiteral("unplug-at: %1").arg(error).toUtf8();
+        if (!mouse_.plugged()) return "the mouse is unplugged";
+        unplugCountdown_ = *k;
+        ok = true;
+        return {};
+    }
     // plug or unplug
+    unplugCountdown_ = 0;
     setPlugged(command == QLatin1String("plug"));
     ok = true;
     return {};
@@ -344,6 +355,12 @@ void Server::sendInput(std::size_t interface, const QByteArray& report) {
         if (c.openInterface == int(interface) && !c.dead && c.outbox.empty())
             platform::emu::sendMessage(c.fd, message, true);
     }
+}
+
+bool Server::unplugsAt() {
+    if (unplugCountdown_ == 0 || --unplugCountdown_ != 0) return false;
+    setPlugged(false);
+    return true;
 }
 
 void Server::setPlugged(bool plugged) {

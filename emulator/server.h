@@ -46,6 +46,9 @@ private:
     void flush(Client& client);
     void sendInput(std::size_t interface, const QByteArray& report);
     void setPlugged(bool plugged);
+    // Counts a feature report that reached the plugged mouse; true when the mouse has just been
+    // unplugged by "unplug-at" before taking it.
+    bool unplugsAt();
 
     Mouse& mouse_;
     QString socketPath_;
@@ -53,6 +56,9 @@ private:
     std::chrono::steady_clock::time_point acceptResumes_{}; // the listening socket rests until then
     bool acceptFailing_ = false;                            // said once per run of failures
     std::vector<Client> clients_;
+    // "unplug-at K": the feature reports still to come before the one that finds the mouse gone
+    // (0: not armed).
+    std::size_t unplugCountdown_ = 0;
 };
 
 } // namespace emu

@@ -17,6 +17,7 @@
 #include "profile/DMUnit.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinComboBox.h"
+#include "skin/SkinProbe.h"
 #include "skin/SkinTabControl.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ void TKorbanixCfgMain::OpenEndpoint() {
     };
     handle(WM_QUITCONFIG, "WMQuitConfig", [this](std::int64_t) { WMQuitConfig(); });
     handle(WM_LANGUAGECHANGED, "WMLanguageChanged", [this](std::int64_t w) { WMLanguageChanged(int(w)); });
+    skin::attachTestProbe(*FEndpoint); // only with KX_TEST_PROBE=1
     handle(WM_RELOADCURRENTPROFILE, "WMReloadCurrentProfile", [this](std::int64_t) { WMReloadCurrentProfile(); });
     connect(FEndpoint, &platform::Endpoint::raiseRequested, this, &TKorbanixCfgMain::RaiseRequest);
 }

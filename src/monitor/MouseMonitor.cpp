@@ -20,6 +20,7 @@
 #include "skin/SkinArt.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinPicture.h"
+#include "skin/SkinProbe.h"
 #include "skin/SkinStyle.h"
 
 #include <QCloseEvent>
@@ -30,6 +31,8 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -85,6 +88,8 @@ void TKorbanixMonMain::CreateComponents() {
     Config1 = MyPopupMenu->addAction(QStringLiteral("Config"));
     About1 = MyPopupMenu->addAction(QStringLiteral("About"));
     Exit1 = MyPopupMenu->addAction(QStringLiteral("Exit"));
+    for (auto [action, name] : {std::pair{Config1, "Config1"}, {About1, "About1"}, {Exit1, "Exit1"}})
+        action->setObjectName(QLatin1String(name));
     connect(Config1, &QAction::triggered, this, Guarded("Config1Click", [this] { Config1Click(); }));
     connect(About1, &QAction::triggered, this, Guarded("About1Click", [this] { About1Click(); }));
     connect(Exit1, &QAction::triggered, this, Guarded("Exit1Click", [this] { Exit1Click(); }));
@@ -139,6 +144,7 @@ void TKorbanixMonMain::CreateComponents() {
     connect(FEndpoint, &platform::Endpoint::raiseRequested, this, [this] {
         if (isVisible()) bringToFront();
     });
+    skin::attachTestProbe(*FEndpoint); // only with KX_TEST_PROBE=1
 }
 
 // ----- Start-up and shutdown -------------------------------------------------------------------

@@ -446,6 +446,40 @@ TEST_F(EmulatorTest, UnplugEndsHandlesAndPlugBringsTheInterfacesBack) {
     EXPECT_EQ(emu.dump(0x40, 1), bytes({0x01})); // the memory survives an unplug
 }
 
+TEST_F(EmulatorTest, UnplugAtTakesTheReportsBeforeTheKthAndThenGoes) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    const auto write = [](int value) { return report(2, {2, 0x40, 0, 1, 0, F, F, value}); };
+    emu.unplugAt(3);
+    ASSERT_EQ(mouse->setFeature(write(1)), ERROR_SUCCESS);
+    std::vector<std::uint8_t> answer(ReportLengthForId(2));
+    answer[0] = 2;
+    ASSERT_EQ(mouse->getFeature(answer), ERROR_SUCCESS); // a get counts as a report too
+    EXPECT_EQ(mouse->setFeature(write(3)), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_TRUE(currentBackend()->enumerate()->empty());
+    EXPECT_EQ(emu.reports().size(), 2u) << "the third report never reached the mouse";
+    EXPECT_EQ(emu.dump(0x40, 1), bytes({0x01}));
+
+    // Plugging in disarms it; a new count starts from the next command.
+    EXPECT_THROW(emu.unplugAt(1), std::runtime_error) << "nothing to unplug";
+    emu.plug();
+    auto again = openVendor();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->setFeature(write(4)), ERROR_SUCCESS);
+    emu.unplugAt(1);
+    emu.unplug();
+    emu.plug();
+    again = openVendor();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->setFeature(write(5)), ERROR_SUCCESS) << "unplug and plug disarmed it";
+    EXPECT_EQ(emu.dump(0x40, 1), bytes({0x05}));
+
+    int exitCode = 0;
+    const QString refused = run({"ctl", "--socket", emu.socketPath(), "unplug-at", "0"}, &exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_TRUE(refused.contains("unplug-at")) << refused.toStdString();
+}
+
 TEST_F(EmulatorTest, WatchWithoutAnEventLoopPollsItsSocket) {
     auto emu = std::make_unique<kxtest::Emulator>(env);
     platform::hid::EmulatorWatch watch(emu->socketPath());

@@ -83,6 +83,10 @@ void Emulator::unplug() {
     ctl({"unplug"});
 }
 
+void Emulator::unplugAt(int k) {
+    ctl({"unplug-at", QString::number(k)});
+}
+
 void Emulator::plug() {
     ctl({"plug"});
 }

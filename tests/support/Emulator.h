@@ -56,6 +56,8 @@ public:
     void input(int id, const QByteArray& data);
     void unplug();
     void plug();
+    // The mouse goes as the k-th feature report from now arrives (that one is not taken).
+    void unplugAt(int k);
 
     // Any control command (the words after `kxmouse-emu ctl --socket PATH`); returns its output.
     QString ctl(const QStringList& words);

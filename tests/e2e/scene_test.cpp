@@ -1,0 +1,381 @@
+// The suite end to end: kxmouse-emu, kxfilter-emu, qvgmsrv on the simulated service manager, kxmon
+// and kxcfg as real processes over private user folders, offscreen. Every step is checked from
+// outside the programs: the mouse's memory and report log, the driver stand-in's log, the stored
+// records and profile files, and the programs' windows through their test probes.
+//
+// The profile is changed the way another program of the user would: in its stored file, then
+// kxcfg is told to reload it (7038); one DPI level is switched off with the window's own toggle,
+// and Apply is the window's button.
+
+#include "support/ConfigWindow.h"
+#include "support/DeviceProfiles.h"
+#include "support/ProfileStore.h"
+#include "support/Suite.h"
+#include "support/UserInput.h"
+#include "support/Wait.h"
+
+#include "config/MainConfig_ids.h"
+#include "device/pubunit_tellmark_cpiunit.h"
+#include "device/pubunit_tellmark_encoders.h"
+#include "device/pubunit_tellmark_memory.h"
+#include "device/pubunit_tellmark_protocol.h"
+#include "platform/ipc.h"
+#include "profile/DMUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using kxtest::Suite;
+using kxtest::waitUntil;
+
+constexpr int kStart = 15000; // a program's start, with the sanitizers
+
+// ----- What the stores hold ------------------------------------------------------------------------
+
+// The stored records, read by a data module of the test's own.
+struct Stored {
+    Stored() : dm(kxtest::startDataModule()) {}
+    std::unique_ptr<TMOUSEPROFILEINFO> profile(int index) const {
+        auto p = kxtest::newProfile();
+        EXPECT_TRUE(dm->ReadProfileInfo(*p, index));
+        return p;
+    }
+    int group() const { return dm->FProfileSettingGroup.CurrentProfileGroup; }
+    int profileOfMode(int mode) const { return dm->FProfileSettingGroup.ProfileIndexOfProfileGroup[mode]; }
+    std::unique_ptr<TDM, void (*)(TDM*)> dm;
+};
+
+// Changes a stored game profile as another program would (the data module saves everything).
+void editStoredProfile(int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
+    auto dm = kxtest::startDataModule();
+    const int current = dm->FProfileIndex;
+    dm->SwitchToProfile(index);
+    edit(dm->FCurrentProfileInfo.ConfigInfo);
+    dm->SaveBackToCurrentProfileInfo();
+    kxtest::saveEverything(*dm);
+    dm->SwitchToProfile(current);
+    kxtest::saveEverything(*dm);
+}
+
+// ----- What the mouse and the driver hold -----------------------------------------------------------
+
+QByteArray bytesOf(std::span<const std::uint8_t> block) {
+    return QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size()));
+}
+
+// The button block and the configuration block (without its current-level byte, which Apply
+// takes from the mouse) a mode must hold for a stored profile.
+struct ModeBlocks {
+    QByteArray buttons;
+    QByteArray config;
+    bool operator==(const ModeBlocks&) const = default;
+};
+void PrintTo(const ModeBlocks& b, std::ostream* out) {
+    *out << "buttons " << b.buttons.toHex().constData() << " config " << b.config.toHex().constData();
+}
+QByteArray withoutLevel(QByteArray config) {
+    return config.remove(1, 1);
+}
+ModeBlocks expectedBlocks(const TMOUSEPROFILEINFO& stored) {
+    auto profile = kxtest::newProfile();
+    *profile = stored;
+    kxtest::prepareForDevice(*profile);
+    TButtonBlock buttons{};
+    EncodeButtonBlock(*profile, buttons);
+    TConfigBlock config{};
+    EncodeConfigBlock(*profile, config);
+    return {bytesOf(buttons), withoutLevel(bytesOf(config))};
+}
+ModeBlocks mouseBlocks(Suite& suite, int mode) {
+    return {suite.emu.dump(DeviceModeAddress(DeviceAddrButtonBlock, mode), ButtonBlockSize),
+            withoutLevel(suite.emu.dump(DeviceModeAddress(DeviceAddrConfigBlock, mode), ConfigBlockSize))};
+}
+
+// Requests the driver stand-in took with a control code: the hex of their bytes.
+QStringList requestsAt(Suite& suite, const char* code) {
+    QStringList out;
+    for (const QString& line : suite.filter.logLines())
+        if (line.startsWith(QLatin1String(code) + ' ') && line.section(' ', 2, 2) == "0")
+            out << line.section(' ', 3);
+    return out;
+}
+QStringList tables(Suite& suite) {
+    return requestsAt(suite, "0x80008004");
+}
+QStringList levels(Suite& suite) {
+    return requestsAt(suite, "0x8000800C");
+}
+QString lastOf(const QStringList& list) {
+    return list.value(list.size() - 1);
+}
+CPI_UNIT tableOf(const QString& hex) {
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    CPI_UNIT unit{};
+    std::memcpy(&unit, bytes.constData(), std::min<std::size_t>(sizeof unit, std::size_t(bytes.size())));
+    return unit;
+}
+// The driver's table holds the profile's four levels as the user set them and the hardware runs.
+void expectTableOf(const CPI_UNIT& table, const TMOUSEPROFILEINFO& profile) {
+    EXPECT_EQ(std::uint16_t(table.password), DeviceCommandTag);
+    EXPECT_EQ(std::uint16_t(table.NeedApplyNewCPI), 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TCPISTATE& set = profile.ConfigInfo.CPIState[i];
+        const TCPISTATE& hw = profile.ConfigInfo.HWCPIState[i];
+        // Packed fields are read as values: a reference to one would be misaligned.
+        EXPECT_EQ(std::tuple(int(table.STCpi[i].Enabled), std::uint32_t(table.STCpi[i].X),
+                             std::uint32_t(table.STCpi[i].Y)),
+                  std::tuple(int(set.Enabled & 0xFF), std::uint32_t(set.X), std::uint32_t(set.Y)));
+        EXPECT_EQ(std::tuple(std::uint32_t(table.HWCpi[i].X), std::uint32_t(table.HWCpi[i].Y)),
+                  std::tuple(std::uint32_t(hw.X), std::uint32_t(hw.Y)));
+    }
+}
+
+std::vector<std::string> trace(Suite& suite) {
+    std::vector<std::string> lines;
+    for (const auto& r : suite.emu.reports())
+        if (std::string line = kxtest::describeReport(r); !line.empty()) lines.push_back(line);
+    return lines;
+}
+// The commands that change the mouse (the reads depend on the mode the mouse last had).
+std::vector<std::string> writes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    std::ranges::copy_if(lines, std::back_inserter(out),
+                         [](const std::string& l) { return !l.starts_with("read "); });
+    return out;
+}
+std::vector<std::string> writes(Suite& suite) {
+    return writes(trace(suite));
+}
+// True once the mouse saw an Apply's close (op 6 with 1).
+bool applyClosed(Suite& suite) {
+    const auto lines = trace(suite);
+    return !lines.empty() && lines.back() == "op6 1 0";
+}
+
+// What the two stored profiles of the modes mean to the mouse.
+std::vector<ModeBlocks> profileBlocks() {
+    Stored stored;
+    return {expectedBlocks(*stored.profile(0)), expectedBlocks(*stored.profile(1))};
+}
+
+// ----- The windows --------------------------------------------------------------------------------
+
+kxtest::WindowSnapshot shotOf(Suite& suite, const QString& windowClass) {
+    std::optional<kxtest::WindowSnapshot> shot;
+    waitUntil([&] { return (shot = suite.snapshot(windowClass)).has_value(); }, kStart);
+    if (!shot) ADD_FAILURE() << "no snapshot of " << windowClass.toStdString();
+    return shot.value_or(kxtest::WindowSnapshot{});
+}
+
+// The main window shows a profile's four DPI levels (X, Y, and the toggle pressed when off).
+void expectShowsLevels(const kxtest::WindowSnapshot& shot, const TMOUSEPROFILEINFO& profile) {
+    const char* toggles[] = {"DPI1", "dpi2", "DPI3", "DPI4"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TCPISTATE& level = profile.ConfigInfo.CPIState[i];
+        EXPECT_EQ(shot.value(QStringLiteral("X%1").arg(i + 1)), QStringLiteral("number %1").arg(level.X));
+        EXPECT_EQ(shot.value(QStringLiteral("Y%1").arg(i + 1)), QStringLiteral("number %1").arg(level.Y));
+        EXPECT_TRUE(
+            shot.value(toggles[i]).startsWith(QStringLiteral("button %1 ").arg(level.Enabled ? 0 : 1)))
+            << shot.value(toggles[i]).toStdString();
+    }
+}
+
+// The style of the active mode's button.
+QString modeStyle(const kxtest::WindowSnapshot& shot, int mode) {
+    return shot.value(mode == 0 ? "BSBTNMODE1" : "BSBTNMODE2").section(' ', 2, 2);
+}
+
+// Waits for the configuration window's message dialog and returns its text.
+QString messageDialogText(Suite& suite) {
+    QString text;
+    waitUntil(
+        [&] {
+            const auto shot = suite.snapshot(CfgMainClassName);
+            if (!shot || !shot->hasWindow("FrmMessageDialog")) return false;
+            text = shot->value("LabelText").section(' ', 1);
+            return true;
+        },
+        10000);
+    return text;
+}
+
+// The configuration window of this scene, whoever started it, is up and idle.
+bool configWindowUp(Suite& suite) {
+    return waitUntil([&] { return suite.snapshot(CfgMainClassName).has_value(); }, kStart);
+}
+
+class Scene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kxtest::ensureCoreApplication(); }
+
+    // Mode 2 plays game profile 2 with levels of its own, mode 1 the factory profile 1.
+    void storeTwoModes() {
+        editStoredProfile(1, [](TMOUSECONFIGINFO& c) {
+            c.CPIState[0] = {1000, 1000, 1};
+            c.HWCPIState[0] = {1000, 1000, 1};
+            c.CPIState[3].Enabled = 0;
+        });
+    }
+
+    // Apply through the window's button; true once the mouse saw its close.
+    bool apply() {
+        suite.emu.clear();
+        if (!suite.click(CfgMainClassName, "BSBTNAPPLY")) return false;
+        return waitUntil([&] { return applyClosed(suite); }, 10000);
+    }
+
+    Suite suite;
+};
+
+TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
+    storeTwoModes();
+    suite.startService();
+
+    // 1. The monitor hands the driver the DPI table of the current profile and the mouse's level;
+    //    the configuration window shows the stored profile in mode 1.
+    suite.kxmon.start();
+    ASSERT_TRUE(waitUntil([&] { return !tables(suite).isEmpty(); }, kStart))
+        << suite.filter.logLines().join('\n').toStdString() << suite.kxmon.log().toStdString();
+    {
+        Stored stored;
+        ASSERT_EQ(stored.group(), 0);
+        expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(0)));
+        // The level comes with the table: the one the mouse's memory holds for its active mode.
+        EXPECT_EQ(tableOf(lastOf(tables(suite))).CurrentCpi, 0);
+    }
+    suite.kxcfg.start();
+    const auto first = shotOf(suite, CfgMainClassName);
+    EXPECT_TRUE(first.hasWindow(CfgMainClassName) || !first.windows.isEmpty());
+    expectShowsLevels(first, *Stored().profile(0));
+    EXPECT_NE(modeStyle(first, 0), modeStyle(first, 1)) << "one mode shows as active";
+    const QString activeStyle = modeStyle(first, 0);
+
+    // 2. A DPI level and a button function change; Apply writes both modes, the monitor reloads
+    //    on 7035 and the driver gets the new table.
+    std::uint16_t middleFunction = 0;
+    editStoredProfile(0, [&](TMOUSECONFIGINFO& c) {
+        c.CPIState[1].X = c.CPIState[1].Y = 2000;
+        c.HWCPIState[1].X = c.HWCPIState[1].Y = 2000;
+        // The middle button does what the fourth does.
+        c.ButtonFuncInfo[2].FuncKind = c.ButtonFuncInfo[3].FuncKind;
+        c.ButtonFuncInfo[2].HWFuncCode = c.ButtonFuncInfo[3].HWFuncCode;
+        c.ButtonFuncInfo[2].MenuCode = c.ButtonFuncInfo[3].MenuCode;
+        middleFunction = c.ButtonFuncInfo[3].HWFuncCode;
+    });
+    ASSERT_TRUE(platform::sendMessage(CfgMainClassName, WM_RELOADCURRENTPROFILE).has_value());
+    ASSERT_TRUE(suite.click(CfgMainClassName, "DPI4")); // level 4 off, through the window
+    ASSERT_TRUE(
+        waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
+    const int tablesBefore = int(tables(suite).size());
+    ASSERT_TRUE(apply()) << suite.kxcfg.log().toStdString();
+    const std::vector<std::string> fullApply = trace(suite);
+    const int applyReports = int(suite.emu.reports().size());
+    {
+        Stored stored;
+        const auto profile = stored.profile(0);
+        EXPECT_EQ(profile->ConfigInfo.CPIState[1].X, 2000);
+        EXPECT_EQ(profile->ConfigInfo.CPIState[3].Enabled, 0) << "the window's toggle was stored";
+        EXPECT_EQ(profile->ConfigInfo.ButtonFuncInfo[2].HWFuncCode, middleFunction);
+        for (int mode = 0; mode < 2; ++mode) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(mouseBlocks(suite, mode), expectedBlocks(*stored.profile(stored.profileOfMode(mode))));
+        }
+        EXPECT_EQ(int(std::uint8_t(suite.emu.dump(DeviceAddrButtonBlock + 1 + 4 * 2, 1).at(0))),
+                  middleFunction);
+        ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBefore; }, 5000))
+            << "the monitor reloaded";
+        expectTableOf(tableOf(lastOf(tables(suite))), *profile);
+    }
+    EXPECT_TRUE(suite.snapshot(CfgMainClassName)->windows.size() == 1) << "no message: the Apply succeeded";
+
+    // 3. The mouse's DPI key, then its mode key: the driver gets the level, the monitor switches
+    //    to mode 2, stores it and hands the driver mode 2's table. The running window is not told;
+    //    one started afterwards shows mode 2.
+    suite.emu.input(8, QByteArray::fromHex("0202"));
+    ASSERT_TRUE(waitUntil([&] { return lastOf(levels(suite)) == "0200"; }, 5000))
+        << suite.filter.logLines().join('\n').toStdString() << suite.kxmon.log().toStdString();
+    const int tablesBeforeSwitch = int(tables(suite).size());
+    suite.emu.input(8, QByteArray::fromHex("0101"));
+    ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBeforeSwitch; }, 5000));
+    {
+        Stored stored;
+        EXPECT_EQ(stored.group(), 1);
+        expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(1)));
+    }
+    kxtest::runEventsFor(300);
+    EXPECT_EQ(modeStyle(*suite.snapshot(CfgMainClassName), 0), activeStyle)
+        << "the running window is not told";
+    ASSERT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
+    ASSERT_TRUE(suite.kxcfg.waitForEnd());
+    suite.kxcfg.start();
+    const auto inMode2 = shotOf(suite, CfgMainClassName);
+    EXPECT_EQ(modeStyle(inMode2, 1), activeStyle);
+    expectShowsLevels(inMode2, *Stored().profile(1));
+
+    // 4. The mouse goes during an Apply, as its first, middle or last feature report arrives: the
+    //    window says the settings did not reach the mouse, the stores stay whole, the programs run
+    //    on. The monitor closes the window as the mouse goes and brings it back as it comes; the
+    //    next Apply writes everything.
+    ASSERT_GE(applyReports, 3);
+    for (const int k : {1, applyReports / 2, applyReports}) {
+        SCOPED_TRACE(k);
+        const auto storedBefore = suite.stores();
+        const auto blocksBefore = profileBlocks();
+        suite.emu.clear();
+        suite.emu.unplugAt(k);
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
+        EXPECT_TRUE(messageDialogText(suite).contains("could not be written"))
+            << "the failure is reported, not a success";
+        EXPECT_EQ(int(suite.emu.reports().size()), k - 1) << "the mouse went as report " << k << " came";
+        // Apply stores first, and may store the window's own view of the profile (its levels'
+        // flags made plain, the level last read from the mouse): every file stays, whole, and
+        // means to the mouse what it meant before.
+        const auto storedAfter = suite.stores();
+        EXPECT_EQ(storedAfter.keys(), storedBefore.keys())
+            << "nothing stored is lost, nothing left half-made";
+        for (const QString& path : storedBefore.keys())
+            EXPECT_EQ(storedAfter.value(path).size(), storedBefore.value(path).size()) << path.toStdString();
+        EXPECT_EQ(profileBlocks(), blocksBefore);
+        EXPECT_TRUE(suite.kxmon.running());
+        EXPECT_TRUE(suite.service.running());
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
+        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000))
+            << "the monitor closes the window while the mouse is away";
+
+        suite.emu.plug();
+        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").size() == 1; }, 10000))
+            << "the monitor starts the window again";
+        ASSERT_TRUE(configWindowUp(suite));
+        expectShowsLevels(shotOf(suite, CfgMainClassName), *Stored().profile(1));
+        ASSERT_TRUE(apply());
+        EXPECT_EQ(writes(suite), writes(fullApply)) << "everything is written again";
+        EXPECT_EQ(suite.snapshot(CfgMainClassName)->windows.size(), 1) << "no message after the Apply";
+        Stored stored;
+        for (int mode = 0; mode < 2; ++mode)
+            EXPECT_EQ(mouseBlocks(suite, mode), expectedBlocks(*stored.profile(stored.profileOfMode(mode))));
+        EXPECT_EQ(suite.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "mode 2 is the active one";
+    }
+
+    // 5. The monitor's Exit closes the window; the service stops through its manager. No program
+    //    of the scene is left.
+    ASSERT_TRUE(suite.click(MonMainClassName, "Exit1"));
+    ASSERT_TRUE(suite.kxmon.waitForEnd());
+    EXPECT_TRUE(suite.kxmon.normalExit());
+    EXPECT_EQ(suite.kxmon.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000));
+    EXPECT_FALSE(platform::findWindow(CfgMainClassName));
+    EXPECT_FALSE(platform::findWindow(MonMainClassName));
+    EXPECT_TRUE(suite.stopService());
+    ASSERT_TRUE(suite.service.waitForEnd());
+    EXPECT_EQ(suite.service.exitCode(), 0);
+    for (const char* program : {"kxcfg", "kxmon", "qvgmsrv"})
+        EXPECT_TRUE(suite.runningPrograms(program).empty()) << program;
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 //
 // Targets: device + own <= 30 ms, own <= 5 ms, paint gap <= 50 ms, first frame <= 200 ms.
 
+#include "StoresOnTmpfs.h"
 #include "support/ConfigWindow.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
@@ -23,13 +24,8 @@
 
 namespace {
 
-// The stores of the rig go to memory, as a desktop's would to a fast disk.
-void storesOnTmpfs() {
-    ::setenv("TMPDIR", "/dev/shm", 1);
-}
-
 void BM_Apply(benchmark::State& state) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     w.show();
@@ -72,7 +68,7 @@ void BM_Apply(benchmark::State& state) {
 BENCHMARK(BM_Apply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::TempEnv env;
     kxtest::Emulator emu(env);
     kxtest::ensureCoreApplication();

@@ -6,6 +6,7 @@
 //
 // Targets: device + own <= 10 ms, own <= 2 ms, loop gap <= 50 ms.
 
+#include "StoresOnTmpfs.h"
 #include "support/ConfigWindow.h"
 #include "support/Wait.h"
 
@@ -23,13 +24,9 @@
 
 namespace {
 
-void storesOnTmpfs() {
-    ::setenv("TMPDIR", "/dev/shm", 1);
-}
-
 // Runs Click once per iteration and reports the sequence's cost and the longest loop gap.
 void MeasureSequence(benchmark::State& state, const std::function<void(TKorbanixCfgMain&, int)>& click) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     w.show();
@@ -82,7 +79,7 @@ void BM_ProfileClick(benchmark::State& state) {
 BENCHMARK(BM_ProfileClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ShowAllButtonFunctions20Macros(benchmark::State& state) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     TMACROKEYINFOLIST& list = DM->FCurrentProfileInfo.MacroKeyInfoList;

@@ -5,6 +5,7 @@
 //
 // Targets: refresh <= 5 ms; preview own <= 1 ms (its device time is reported).
 
+#include "StoresOnTmpfs.h"
 #include "support/ConfigWindow.h"
 #include "support/Wait.h"
 
@@ -17,10 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-void storesOnTmpfs() {
-    ::setenv("TMPDIR", "/dev/shm", 1);
-}
 
 // Two profiles that differ in the DPI levels, the flags, the rate and the pointer settings,
 // with the same light, a colour none of the presets has (no preview).
@@ -42,7 +39,7 @@ void showProfile(int which) {
 }
 
 void BM_FullRefreshWithoutPreview(benchmark::State& state) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     w.show();
@@ -61,7 +58,7 @@ void BM_FullRefreshWithoutPreview(benchmark::State& state) {
 BENCHMARK(BM_FullRefreshWithoutPreview)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_LightPreview(benchmark::State& state) {
-    storesOnTmpfs();
+    kxbench::storesOnTmpfs();
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     double deviceMs = 0, ownMs = 0;

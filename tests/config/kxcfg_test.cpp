@@ -1,5 +1,6 @@
 // The program kxcfg as a process, over the emulated mouse, with a fake monitor window.
 
+#include "support/ChildProcess.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -34,6 +35,7 @@ struct Program {
         }
     }
     void start(const QStringList& arguments = {}) {
+        kxtest::endWithTestProcess(process);
         process.start(QStringLiteral(KX_PROGRAM_DIR "/kxcfg"), arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }

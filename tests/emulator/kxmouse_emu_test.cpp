@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/hid.h"
 
+#include "support/ChildProcess.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -101,6 +103,7 @@ TEST_F(EmulatorTest, FailedAcceptBacksOffInsteadOfSpinning) {
     emu.setChildProcessModifier([] {
         const rlimit few{8, 8}; // the standard three, the socket, the signal descriptor and 3 clients
         ::setrlimit(RLIMIT_NOFILE, &few);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM); // as endWithTestProcess, which this modifier replaces
     });
     emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
     ASSERT_TRUE(emu.waitForStarted());
@@ -352,6 +355,7 @@ TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
 TEST_F(EmulatorTest, ServeSaysWhereItListens) {
     const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
     QProcess emu;
+    kxtest::endWithTestProcess(emu);
     emu.start(kxtest::emulatorProgram(), {"serve", "--socket", socket});
     ASSERT_TRUE(emu.waitForReadyRead(10000));
     EXPECT_EQ(QString::fromUtf8(emu.readLine()),

@@ -1,6 +1,7 @@
 // The program kxmon as a process over the emulated mouse, with a fake configuration window:
 // what a user meets when the monitor runs, the mouse comes and goes and the monitor is ended.
 
+#include "support/ChildProcess.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -29,6 +30,7 @@ struct Monitor {
         }
     }
     void start() {
+        kxtest::endWithTestProcess(process);
         process.start(QStringLiteral(KX_PROGRAM_DIR "/kxmon"));
         ASSERT_TRUE(process.waitForStarted(5000));
     }

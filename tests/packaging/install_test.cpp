@@ -2,6 +2,7 @@
 // the installed kxcfg started from there over the emulated mouse, and the Debian package CPack
 // makes of the same tree.
 
+#include "support/ChildProcess.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -167,6 +168,7 @@ TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
 
     QProcess kxcfg;
     kxcfg.setProcessChannelMode(QProcess::SeparateChannels);
+    kxtest::endWithTestProcess(kxcfg);
     kxcfg.start(at("usr/bin/kxcfg"), {"--report-first-frame"});
     ASSERT_TRUE(kxcfg.waitForStarted(5000));
     const bool framed = kxtest::waitUntil([&] { return kxcfg.canReadLine(); }, 15000);

@@ -9,6 +9,7 @@
 #include "platform/osinfo.h"
 #include "platform/service.h"
 
+#include "support/ChildProcess.h"
 #include "support/DriverSetup.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
@@ -130,6 +131,7 @@ TEST_F(QvgmsrvTest, UninstallStopsTheServiceThenRemovesTheFilterThenUnregisters_
     ASSERT_EQ(run({"-install", "-silent"}).exitCode, 0);
     QProcess service;
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kxtest::endWithTestProcess(service);
     service.start(program(), QStringList{});
     ASSERT_TRUE(service.waitForStarted());
     auto filtered = [&] {

@@ -1,9 +1,12 @@
 #pragma once
 // A helper program that a fixture runs for the length of one test (the emulators): started
-// directly (no shell), waited for until it is ready, and ended by the destructor, with SIGTERM
+// directly (no shell), tied to the test process (it gets SIGTERM when that process dies, however
+// it dies), waited for until it is ready, and ended by the destructor, with SIGTERM
 // and, when it has not gone 3 s later, SIGKILL. It never restarts a program that has ended.
 
 #include <QStringList>
+
+class QProcess;
 
 #include <functional>
 
@@ -26,5 +29,11 @@ public:
 private:
     pid_t pid_ = -1;
 };
+
+// For a program a test runs through QProcess for longer than one call: it gets SIGTERM when the
+// test process dies without its destructors (a crash, or ctest's time limit), so that it neither
+// runs on nor keeps ctest waiting on the output it holds. Call before start; it replaces any other
+// child process modifier.
+void endWithTestProcess(QProcess& process);
 
 } // namespace kxtest

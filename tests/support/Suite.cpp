@@ -1,4 +1,5 @@
 #include "support/Suite.h"
+#include "support/ChildProcess.h"
 
 #include "support/Wait.h"
 
@@ -14,7 +15,6 @@
 
 #include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 namespace kxtest {
 
@@ -43,8 +43,7 @@ SuiteProgram::SuiteProgram(QString program, QString logPath)
     : program_(std::move(program)), logPath_(std::move(logPath)) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(logPath_, QIODevice::Append);
-    // Should the test process die without its destructors, the programs go with it.
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    endWithTestProcess(process_);
 }
 
 SuiteProgram::~SuiteProgram() {

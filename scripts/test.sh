@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite twice (plain, and with AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs every test in both; then runs the tests of the threaded
+# UndefinedBehaviorSanitizer) and runs every test in both; runs the main job (scripts/run.sh)
+# with no display; then runs the tests of the threaded
 # parts under ThreadSanitizer, and each fuzz target a short while on its seeds (scripts/fuzz-long.sh
 # runs them long). Exits non-zero on any failure.
 set -euo pipefail
@@ -14,6 +15,15 @@ for preset in default asan; do
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== the main job (scripts/run.sh) with no display: the suite offscreen, a picture of kxcfg"
+rm -f build/default/kxcfg.png
+runtime=$(mktemp -d)
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" scripts/run.sh >"$runtime/run.log" 2>&1 ||
+  { cat "$runtime/run.log"; exit 1; }
+grep "A picture of the configuration window" "$runtime/run.log"
+test -s build/default/kxcfg.png
+rm -rf "$runtime"
 
 echo "== tsan: configure, build and test the threaded parts"
 cmake --preset tsan >/dev/null

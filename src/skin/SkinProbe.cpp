@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -59,6 +60,18 @@ std::int64_t snapshot(const QString& windowClass) {
     if (!platform::replaceFileAtomically(probePath(windowClass), (lines.join('\n') + '\n').toUtf8()))
         return -1;
     return lines.size();
+}
+
+std::int64_t picture(const QString& windowClass, std::uint32_t hash) {
+    for (QWidget* window : visibleWindows()) {
+        if (probeNameHash(window->objectName()) != hash) continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!window->grab().save(&buffer, "PNG")) return -1;
+        return platform::replaceFileAtomically(probePicturePath(windowClass), png) ? 1 : -1;
+    }
+    return 0;
 }
 
 void clickCentre(QPointer<QWidget> w) {
@@ -121,6 +134,10 @@ QString probePath(const QString& windowClass) {
     return platform::joinPath(platform::ipcFolder(), windowClass + QStringLiteral(".probe"));
 }
 
+QString probePicturePath(const QString& windowClass) {
+    return platform::joinPath(platform::ipcFolder(), windowClass + QStringLiteral(".png"));
+}
+
 bool testProbeWanted() {
     return qgetenv("KX_TEST_PROBE") == "1";
 }
@@ -133,6 +150,9 @@ void attachTestProbe(platform::Endpoint& endpoint) {
     QObject* context = &endpoint;
     endpoint.setHandler(ProbeClick, [context](std::int64_t hash, std::int64_t) {
         return click(std::uint32_t(hash), context);
+    });
+    endpoint.setHandler(ProbePicture, [windowClass](std::int64_t hash, std::int64_t) {
+        return picture(windowClass, std::uint32_t(hash));
     });
 }
 

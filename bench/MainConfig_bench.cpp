@@ -2,10 +2,12 @@
 // - Apply: beyond its pauses (100 ms before each mode, 50 ms before the close), what the device
 //   calls and the window's own work cost, and the longest gap between two painted frames of the
 //   busy indicator while it turns;
-// - the cold start of kxcfg to its first painted frame.
+// - the cold start of kxcfg to its first painted frame, from the build or from an installed tree
+//   (ProgramUnderTest.h).
 //
 // Targets: device + own <= 30 ms, own <= 5 ms, paint gap <= 50 ms, first frame <= 200 ms.
 
+#include "ProgramUnderTest.h"
 #include "StoresOnTmpfs.h"
 #include "support/ConfigWindow.h"
 #include "support/Emulator.h"
@@ -68,6 +70,8 @@ void BM_Apply(benchmark::State& state) {
 BENCHMARK(BM_Apply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    const QString program = kxbench::programUnderTest(state, "kxcfg");
+    if (program.isEmpty()) return;
     kxbench::storesOnTmpfs();
     kxtest::TempEnv env;
     kxtest::Emulator emu(env);
@@ -82,7 +86,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
         QProcess kxcfg;
         QElapsedTimer clock;
         clock.start();
-        kxcfg.start(QStringLiteral(KX_PROGRAM_DIR "/kxcfg"), {"--report-first-frame"});
+        kxcfg.start(program, {"--report-first-frame"});
         if (!kxtest::waitUntil([&] { return kxcfg.canReadLine() || kxcfg.state() == QProcess::NotRunning; }, 10000) ||
             !kxcfg.canReadLine()) {
             state.SkipWithError("kxcfg reported no frame");

@@ -1,5 +1,5 @@
-// kxmon at rest with the mouse present: started over the emulator (offscreen), given a moment to
-// finish its start-up, then watched for 10 s with no input. Per thread of the monitor, the
+// kxmon at rest with the mouse present: started over the emulator (offscreen) from the build or
+// from an installed tree (ProgramUnderTest.h), given a moment to finish its start-up, then watched for 10 s with no input. Per thread of the monitor, the
 // context switches (each wake-up of a sleeping thread is one), the CPU it used, and the resident
 // memory at the end.
 //
@@ -7,6 +7,7 @@
 // event loop counts separately), CPU <= 0.05 %, resident memory <= 25 MB (figures from the
 // release preset).
 
+#include "ProgramUnderTest.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -66,13 +67,15 @@ double megabytesIn(const QString& file, const QByteArray& name) {
 }
 
 void BM_KxmonIdleWithTheMouse(benchmark::State& state) {
+    const QString program = kxbench::programUnderTest(state, "kxmon");
+    if (program.isEmpty()) return;
     kxtest::ensureCoreApplication();
     kxtest::TempEnv env;
     env.setVar("QT_QPA_PLATFORM", "offscreen");
     env.setVar("KX_HOOK_NO_EVDEV", "1");
     kxtest::Emulator emu(env);
     QProcess kxmon;
-    kxmon.start(QStringLiteral(KX_PROGRAM_DIR "/kxmon"));
+    kxmon.start(program);
     if (!kxmon.waitForStarted(5000) ||
         !kxtest::waitUntil([] { return platform::findWindow(MonMainClassName); }, 10000)) {
         state.SkipWithError("kxmon did not start");

@@ -13,7 +13,7 @@ scripts/install-deps.sh
 echo "== release: configure and build the programs, the benchmarks and the emulator"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target \
-  kxcfg kxmon qvgmsrv uiHook kx_difxcmd kx_uilocal kx_images kx_udev_rule \
+  kxcfg kxmon qvgmsrv uiHook kx_difxcmd kx_uilocal kx_images kx_preset kx_udev_rule \
   kxmouse-emu MainConfig_bench kxmon_bench
 
 work=$(mktemp -d)

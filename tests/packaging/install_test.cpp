@@ -96,8 +96,8 @@ QTemporaryDir* Installed::stage_ = nullptr;
 TEST_F(Installed, TreeHoldsTheProgramFolderWholeAndTheSystemFilesAndNoEmulator) {
     QSet<QString> expected;
     for (const char* f :
-         {"config.ini", "ui.local", "uiHook.so", "help/manual_0409.html", "help/manual_0804.html",
-          "help/manual_0404.html", "images/hand.png", "images/attack.png"})
+         {"config.ini", "ui.local", "KXPresetProfile1.pfd", "uiHook.so", "help/manual_0409.html",
+          "help/manual_0804.html", "help/manual_0404.html", "images/hand.png", "images/attack.png"})
         expected << "./" + ProgramDir + "/" + f;
     for (const char* folder : {"DRIVERX86", "DRIVERX64", "XP64"})
         for (const char* f : {"DIFxCmd", "usbrvtk00001.inf", "usbrvtk00001.sys"})
@@ -111,7 +111,7 @@ TEST_F(Installed, TreeHoldsTheProgramFolderWholeAndTheSystemFilesAndNoEmulator) 
     EXPECT_EQ(treeOf(root()), expected);
 
     // The emulators are development tools: they stay in the build.
-    for (const char* tool : {"kxmouse-emu", "kxfilter-emu", "kxdialogs-demo"})
+    for (const char* tool : {"kxmouse-emu", "kxfilter-emu", "kxdialogs-demo", "kxprobe"})
         EXPECT_FALSE(QFileInfo::exists(at(ProgramDir + "/" + tool))) << tool;
 }
 

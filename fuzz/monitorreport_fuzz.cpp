@@ -58,6 +58,9 @@ namespace {
 
 int realStderr = 2;
 
+// The reports of one input taken at most.
+constexpr std::size_t MaxReports = 64;
+
 [[noreturn]] void fail(const char* what) {
     ::dup2(realStderr, 2);
     std::fprintf(stderr, "monitorreport: %s\n", what);
@@ -302,7 +305,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rig& r = rig();
     TKorbanixMonMain& w = *r.window;
     const bool throughReader = data[0] & 1;
-    const auto reports = kxfuzz::pieces(std::span(data + 1, size - 1));
+    auto reports = kxfuzz::pieces(std::span(data + 1, size - 1));
+    // A longer burst reaches nothing new, and each mode switch in it reloads the profiles.
+    if (reports.size() > MaxReports) reports.resize(MaxReports);
 
     ::dup2(r.devNull, 2);
     // Every input starts in mode 1.

@@ -1,7 +1,7 @@
 # The fuzz targets and how they run; sourced by scripts/test.sh and scripts/fuzz-long.sh.
 # Each target fuzz/<name>_fuzz.cpp builds to build/fuzz/fuzz/fuzz_<name> and starts from its seeds
 # in fuzz/corpus/<name>/, which it only reads: what it finds goes to a work folder of the run.
-fuzz_targets=(hiddescriptor inputreport uilocal configini profile pfd macro ipc ctldev emuwire)
+fuzz_targets=(hiddescriptor inputreport uilocal configini profile pfd macro ipc ctldev emuwire monitorreport)
 fuzz_bin=build/fuzz/fuzz
 # Allocation stacks are not kept: the profile targets copy records of 110 kB at every run, and a
 # finding is reproduced from its saved input anyway.

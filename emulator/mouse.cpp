@@ -189,12 +189,10 @@ void Mouse::keep(bool set, std::span<const std::uint8_t> report) {
     seen_.push_back(
         {set, QByteArray(reinterpret_cast<const char*>(report.data()), qsizetype(report.size()))});
     seenBytes_ += report.size();
-    std::size_t drop = 0;
-    while (seenBytes_ > MaxSeenBytes && drop < seen_.size())
-        seenBytes_ -= std::size_t(seen_[drop++].report.size());
-    if (drop) {
-        seen_.erase(seen_.begin(), seen_.begin() + std::ptrdiff_t(drop));
-        droppedReports_ += drop;
+    while (seenBytes_ > MaxSeenBytes && !seen_.empty()) {
+        seenBytes_ -= std::size_t(seen_.front().report.size());
+        seen_.pop_front();
+        ++droppedReports_;
     }
 }
 

@@ -3,6 +3,7 @@
 // protocol, and the log of every feature report it saw. No I/O here; the server drives it.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -85,7 +86,7 @@ private:
         bool set;
         QByteArray report;
     };
-    std::vector<Seen> seen_;
+    std::deque<Seen> seen_; // the oldest leave from the front, one at a time, once the log is full
     std::size_t seenBytes_ = 0;
     std::size_t droppedReports_ = 0;
 };

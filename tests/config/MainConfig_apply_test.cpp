@@ -30,16 +30,6 @@ namespace {
 
 using kxtest::ConfigWindow;
 
-// Edits a stored profile through the data module, keeping the current profile as it was.
-void editProfile(int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
-    const int current = DM->FProfileIndex;
-    DM->SaveBackToCurrentProfileInfo();
-    DM->SwitchToProfile(index);
-    edit(DM->FCurrentProfileInfo.ConfigInfo);
-    DM->SaveBackToCurrentProfileInfo();
-    DM->SwitchToProfile(current);
-}
-
 QByteArray bytesOf(std::span<const std::uint8_t> block) {
     return QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size()));
 }
@@ -116,13 +106,13 @@ TEST(Apply, WhatReachesTheMouse) {
     } cases[] = {
         {"125 Hz in mode 0 and 1000 Hz in mode 1 give the rate byte 0x18",
          [](TKorbanixCfgMain&) {
-             editProfile(0, [](TMOUSECONFIGINFO& c) { c.ReportRate = 125; });
-             editProfile(1, [](TMOUSECONFIGINFO& c) { c.ReportRate = 1000; });
+             kxtest::editProfile(*DM, 0, [](TMOUSECONFIGINFO& c) { c.ReportRate = 125; });
+             kxtest::editProfile(*DM, 1, [](TMOUSECONFIGINFO& c) { c.ReportRate = 1000; });
          },
          [](ConfigWindow& rig) { EXPECT_EQ(rig.emu.dump(DeviceAddrReportRate, 1).toHex(), "18"); }},
         {"one profile in both modes is written into both",
          [](TKorbanixCfgMain&) {
-             editProfile(1, [](TMOUSECONFIGINFO& c) { c.ButtonFuncInfo[0].HWFuncCode = 9; });
+             kxtest::editProfile(*DM, 1, [](TMOUSECONFIGINFO& c) { c.ButtonFuncInfo[0].HWFuncCode = 9; });
              DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[1] = 0;
          },
          [](ConfigWindow& rig) {
@@ -137,7 +127,7 @@ TEST(Apply, WhatReachesTheMouse) {
          }},
         {"buttons 4 and 5 exchanged and the eighth fixed, in the mouse only",
          [](TKorbanixCfgMain&) {
-             editProfile(0, [](TMOUSECONFIGINFO& c) {
+             kxtest::editProfile(*DM, 0, [](TMOUSECONFIGINFO& c) {
                  c.ButtonFuncInfo[3].FuncKind = FuncKindMouse;
                  c.ButtonFuncInfo[3].HWFuncCode = 4;
                  c.ButtonFuncInfo[4].FuncKind = FuncKindMouse;
@@ -157,7 +147,7 @@ TEST(Apply, WhatReachesTheMouse) {
          }},
         {"the light's colour reaches the mouse complemented",
          [](TKorbanixCfgMain&) {
-             editProfile(0, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {255, 0, 0, 3, 2, 1}; });
+             kxtest::editProfile(*DM, 0, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {255, 0, 0, 3, 2, 1}; });
          },
          [](ConfigWindow& rig) {
              TLedBlock expected{};

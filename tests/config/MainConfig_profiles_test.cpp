@@ -48,15 +48,6 @@ std::optional<std::uint32_t> storedProfileId() {
     return key ? key->readInteger(QStringLiteral("ProfileID")) : std::nullopt;
 }
 
-void editProfile(int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
-    const int current = DM->FProfileIndex;
-    DM->SaveBackToCurrentProfileInfo();
-    DM->SwitchToProfile(index);
-    edit(DM->FCurrentProfileInfo.ConfigInfo);
-    DM->SaveBackToCurrentProfileInfo();
-    DM->SwitchToProfile(current);
-}
-
 // The trace with the light previews taken out (each is op 6 (0, 0), op 4, the wheel byte
 // and op 6 (1, 0)); the previews' light bytes go to *leds.
 std::vector<std::string> withoutPreviews(const std::vector<std::string>& trace, std::vector<std::string>* leds) {
@@ -135,7 +126,7 @@ TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
 TEST(ProfileButtons, ProfileFiveInModeTwoWithoutABracketAndTheRegistryGroupKept) {
     Profiles p;
     kxtest::click(p.w.BSBTNMODE2);
-    editProfile(4, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {0x10, 0x20, 0x30, 3, 2, 0}; });
+    kxtest::editProfile(*DM, 4, [](TMOUSECONFIGINFO& c) { c.LEDConfig = {0x10, 0x20, 0x30, 3, 2, 0}; });
     const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
     const int modeTwoBefore = storedGroup()->ProfileIndexOfProfileGroup[1];
     ASSERT_NE(modeTwoBefore, 4);

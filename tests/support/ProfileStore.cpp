@@ -50,4 +50,13 @@ void saveEverything(TDM& dm) {
     dm.SaveProfileGroupSettingInfoToRegistry();
 }
 
+void editProfile(TDM& dm, int index, const std::function<void(TMOUSECONFIGINFO&)>& edit) {
+    const int current = dm.FProfileIndex;
+    dm.SaveBackToCurrentProfileInfo();
+    dm.SwitchToProfile(index);
+    edit(dm.FCurrentProfileInfo.ConfigInfo);
+    dm.SaveBackToCurrentProfileInfo();
+    dm.SwitchToProfile(current);
+}
+
 } // namespace kxtest

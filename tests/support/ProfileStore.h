@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 class TDM;
@@ -38,5 +39,9 @@ std::unique_ptr<TDM, void (*)(TDM*)> startDataModule();
 
 // Everything Apply stores, in its order.
 void saveEverything(TDM& dm);
+
+// Edits a game profile in the data module's memory and keeps its current profile: the current
+// profile's view is saved back first, the edited one after; nothing is stored.
+void editProfile(TDM& dm, int index, const std::function<void(TMOUSECONFIGINFO&)>& edit);
 
 } // namespace kxtest

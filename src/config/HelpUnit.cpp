@@ -1,5 +1,6 @@
 #include "config/HelpUnit.h"
 
+#include "config/dialogmessage.h"
 #include "config/uiLanguage.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
@@ -119,7 +120,17 @@ skin::BitmapStateButton* THelpForm::addOpenButton(const char* name, QRect at) {
 void THelpForm::bsbtnopen1Click() {
     const QString languageId = FLanguage ? FLanguage->Lang() : QString();
     const QString path = HelpFilePath(HelpFileForLanguage(FHelpFiles, languageId));
-    if (!path.isEmpty()) platform::shellOpen(path);
+    if (path.isEmpty()) return;
+    // The message window translates its texts itself. The opener may fail after the help
+    // window has closed; the message then comes on its own.
+    const auto cannotOpen = [](const char* why) {
+        ShowMessageDialog(QStringLiteral("Warning"), QStringLiteral("The user manual could not be opened."),
+                          QLatin1String(why));
+    };
+    if (!platform::shellOpen(path, [cannotOpen](const QString&) {
+            cannotOpen("The program that opens documents reported an error.");
+        }))
+        cannotOpen("No program for opening documents was found.");
 }
 
 void THelpForm::bsbtnwebClick() {

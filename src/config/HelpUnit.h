@@ -57,7 +57,8 @@ public:
     skin::Label* LabelMail;
     skin::Label* LabelPhone;
 
-    // Opens the user manual of the current language; nothing happens when there is none.
+    // Opens the user manual of the current language; nothing happens when there is none. When
+    // no program can open it, or that program fails, a message window says so.
     void bsbtnopen1Click();
     void bsbtnwebClick();
     void ImageMainClick();

@@ -270,10 +270,13 @@ void TKorbanixCfgMain::BSBTNAPPLYClick() {
 void TKorbanixCfgMain::BSBTNOKClick() {
     if (FSequence.DeferIfRunning([this] { BSBTNOKClick(); })) return;
     BSBTNOK->setEnabled(false);
-    if (SettingsChanged && ApplySettings())
-        Timer2->start();
-    else
+    if (!SettingsChanged)
         close();
+    else if (ApplySettings())
+        Timer2->start();
+    else if (!SettingsChanged)
+        close(); // applied as far as it could be (no mouse): the user was told
+    // Still changed: the settings could not be stored, and closing would lose them.
     BSBTNOK->setEnabled(true);
 }
 
@@ -286,20 +289,29 @@ void TKorbanixCfgMain::Timer2Timer() {
 void TKorbanixCfgMain::BSBTNCANCELClick() {
     if (FSequence.DeferIfRunning([this] { BSBTNCANCELClick(); })) return;
     AskSaveChangedSettings();
+    // Asked to save and the save failed: the window stays, so the edits are not lost.
+    if (FSaveAnywayFailed) return;
     close();
 }
 
 bool TKorbanixCfgMain::AskSaveChangedSettings() {
+    FSaveAnywayFailed = false;
     if (!SettingsChanged) return false;
     // The message window translates its texts itself.
     if (ShowMessageDialog(QStringLiteral("Warning"),
                           QStringLiteral("The settings was changed, save the current setting anyway?"),
                           QString()) != skin::mrOk)
         return false;
-    DM->SaveBackAllProfileSettingInfo();
-    DM->SaveCurrentProfileInfoToRegistry();
-    DM->SaveBackAllProfileInfo();
-    DM->SaveBackAllProfileInfoToFile();
+    // Every save is tried, so that as much as can be stored is.
+    bool all = DM->SaveBackAllProfileSettingInfo();
+    all = DM->SaveCurrentProfileInfoToRegistry() && all;
+    all = DM->SaveBackAllProfileInfo() && all;
+    all = DM->SaveBackAllProfileInfoToFile() && all;
+    if (!all) {
+        FSaveAnywayFailed = true;
+        ShowSettingsNotStored();
+        return false;
+    }
     return true;
 }
 

@@ -233,6 +233,8 @@ public:
     void uiHIDEvent1DeviceArrival();
     void PopBoxLanguageChange();
     void PopBoxLanguageKeyDown(skin::KeyPress* Press);
+    // Asks whether to store unapplied edits; true when they were stored. When the user said yes
+    // and a store failed, the user is told and the answer is false.
     bool AskSaveChangedSettings();
 
     // Messages from the monitor.
@@ -243,7 +245,13 @@ public:
     void RaiseRequest();
 
     // ----- Apply (MainConfig_apply.cpp) --------------------------------------------------------
+    // Stores first; when a store fails it says so, keeps SettingsChanged, writes nothing to the
+    // mouse and returns false, as it does without a mouse.
     bool ApplySettings();
+    // Every record of DM to its store, each save tried; true when all of them stored.
+    bool StoreAllRecords();
+    // The message window saying that the settings could not be stored.
+    void ShowSettingsNotStored();
     // Writes one profile into one mode's memory (any non-zero mode is mode 1). Returns true when
     // every write succeeded.
     bool WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode);
@@ -411,6 +419,7 @@ private:
     std::optional<QCursor> FHandCursor;
     std::optional<QCursor> FArrowCursor;
     bool FTerminated = false;
+    bool FSaveAnywayFailed = false; // the last "save anyway" of Cancel could not store
     bool FFirstFrame = false;
     qint64 FPreviewDeviceNs = 0;
     QSequentialAnimationGroup* FTestAnimation = nullptr;

@@ -67,14 +67,13 @@ bool TKorbanixCfgMain::ApplySettings() {
             qint64 before;
             ~CountWaits() { w->FApplyCost.WaitedNs = w->FSequence.WaitedNs() - before; }
         } countWaits{this, waitedBefore};
-        // Every record to its store first; the mouse's copy follows from these.
-        DM->SaveBackToCurrentProfileInfo();
-        DM->SaveCurrentProfileInfoToRegistry();
-        DM->SaveCurrentProfileInfoToFile();
-        DM->SaveBackAllProfileInfoToFile();
-        DM->SaveBackAllProfileInfoToRegistry();
-        DM->SaveBackToProfileGroupSettingInfo();
-        DM->SaveProfileGroupSettingInfoToRegistry();
+        // Every record to its store first; the mouse's copy follows from these. Settings that
+        // could not be stored are not applied at all: the mouse would run what the next start
+        // and the monitor do not know, so the edits stay pending and the user is told.
+        if (!StoreAllRecords()) {
+            ShowSettingsNotStored();
+            return;
+        }
         SettingsChanged = false;
         TuiThread::ThreadCallFunction(&TKorbanixCfgMain::ApplySystemMouseParams, &MouseParams, sizeof MouseParams);
 
@@ -136,6 +135,26 @@ bool TKorbanixCfgMain::ApplySettings() {
         *result = true;
     });
     return ranNow && *result;
+}
+
+bool TKorbanixCfgMain::StoreAllRecords() {
+    // Every save is tried, so that as much as can be stored is.
+    bool all = true;
+    DM->SaveBackToCurrentProfileInfo();
+    all = DM->SaveCurrentProfileInfoToRegistry() && all;
+    all = DM->SaveCurrentProfileInfoToFile() && all;
+    all = DM->SaveBackAllProfileInfoToFile() && all;
+    all = DM->SaveBackAllProfileInfoToRegistry() && all;
+    DM->SaveBackToProfileGroupSettingInfo();
+    all = DM->SaveProfileGroupSettingInfoToRegistry() && all;
+    return all;
+}
+
+void TKorbanixCfgMain::ShowSettingsNotStored() {
+    ShowMessageDialog(Translate(QStringLiteral("Warning")),
+                      Translate(QStringLiteral("The settings could not be saved. Please check the free disk space "
+                                               "and the profile folder, then try again.")),
+                      QString());
 }
 
 bool TKorbanixCfgMain::WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode) {

@@ -77,6 +77,11 @@ private:
 } // namespace
 
 void TKorbanixCfgMain::CreateProfileControls() {
+    // The profile file operations say what is wrong with a file in this program's message
+    // window, which shows the text in the user's language.
+    ProfileFileDialogs().ShowMessage = [](const QString& text) {
+        ShowMessageDialog(QStringLiteral("Warning"), text, QString());
+    };
     uiMenuEx3 = new TuiMenuEx(this);
     uiMenuEx3->setObjectName(QStringLiteral("uiMenuEx3"));
     ApplyMenuLook(*uiMenuEx3, TMenuLook::uiMenuEx3);

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,15 +88,114 @@ ShellOpener& shellOpener() {
     return opener;
 }
 
+QString& desktopOpener() {
+    static QString program = QString::fromLatin1(kDesktopOpener);
+    return program;
+}
+
+// What the watcher reports for the opener: its exit code, or one of these.
+constexpr unsigned char kOpenerNotRun = 126;
+constexpr unsigned char kOpenerKilled = 125;
+
+// The opener's end as the user may be told it. The opener's own codes: 1 a wrong call, 2 no
+// such file, 3 no tool for the file's kind, 4 the tool failed.
+QString describeOpenerEnd(int code) {
+    switch (code) {
+    case -1:
+        return QStringLiteral("the opener's watcher ended without a word");
+    case kOpenerNotRun:
+        return QStringLiteral("the opener could not be run");
+    case kOpenerKilled:
+        return QStringLiteral("the opener was ended by a signal");
+    case 3:
+        return QStringLiteral("no program for the document's kind (exit 3)");
+    default:
+        return QStringLiteral("exit %1").arg(code);
+    }
+}
+
+// Starts the opener with the target, detached in a session of its own like any started
+// program, and reports its end. A watcher process between the two waits for the opener and
+// writes its exit code into a pipe; the opener never becomes this process's child, so nothing
+// of this process waits for it or ends it, and a watcher whose reader is gone just ends.
+// Between fork and exec only async-signal-safe calls are made.
+bool startWatched(const QString& program, const QString& target, ShellOpenFailed onFailed) {
+    QByteArray path = QFile::encodeName(program);
+    QByteArray argument = target.toLocal8Bit();
+    char* argv[] = {path.data(), argument.data(), nullptr};
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    const pid_t watcher = ::fork();
+    if (watcher < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return false;
+    }
+    if (watcher == 0) {
+        ::setsid();
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing > 0) {
+            ::dup2(nothing, 0);
+            ::close(nothing);
+        }
+        unsigned char code = kOpenerNotRun;
+        const pid_t opener = ::fork();
+        if (opener == 0) {
+            ::execv(argv[0], argv);
+            ::_exit(kOpenerNotRun);
+        }
+        int status = 0;
+        if (opener > 0) {
+            pid_t ended;
+            do {
+                ended = ::waitpid(opener, &status, 0);
+            } while (ended < 0 && errno == EINTR);
+            if (ended == opener) code = WIFEXITED(status) ? (unsigned char)WEXITSTATUS(status) : kOpenerKilled;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &code, 1);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    const int reader = pipeEnds[0];
+    auto* notifier = new QSocketNotifier(reader, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, reader, watcher, onFailed] {
+        unsigned char code = 0;
+        ssize_t n;
+        do {
+            n = ::read(reader, &code, 1);
+        } while (n < 0 && errno == EINTR);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(reader);
+        // The watcher ends as soon as it has written (or has died): reap it.
+        while (::waitpid(watcher, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        if (n == 1 && code == 0) return;
+        const QString why = describeOpenerEnd(n == 1 ? code : -1);
+        qWarning("opening a document failed: %s", qUtf8Printable(why));
+        if (onFailed) onFailed(why);
+    });
+    return true;
+}
+
 } // namespace
 
 bool shellOpen(const QString& target) {
+    return shellOpen(target, {});
+}
+
+bool shellOpen(const QString& target, ShellOpenFailed onFailed) {
     if (target.isEmpty() || target.startsWith(QLatin1Char('-'))) return false;
     if (const ShellOpener& opener = shellOpener()) return opener(target);
-    const QString program = QString::fromLatin1(kDesktopOpener);
+    const QString& program = desktopOpener();
     if (!QFileInfo(program).isExecutable()) return false;
-    // Detached: the opener outlives the call and is never waited for.
-    return QProcess::startDetached(program, {target});
+    return startWatched(program, target, std::move(onFailed));
+}
+
+QString setDesktopOpener(const QString& program) {
+    QString previous = desktopOpener();
+    desktopOpener() = program.isEmpty() ? QString::fromLatin1(kDesktopOpener) : program;
+    return previous;
 }
 
 namespace {

@@ -19,8 +19,18 @@ QString documentsFolder();
 // Opens a document or a web address with the desktop's handler for it (xdg-open), the
 // counterpart of the shell's "open" verb. The target goes to the handler as one argument,
 // never through a shell; a target beginning with "-" (which the handler would read as an
-// option) is refused. False when nothing could be started.
+// option) is refused. False when nothing could be started. The handler runs detached, in a
+// session of its own, and outlives this process.
 bool shellOpen(const QString& target);
+// The same; when the handler was started but ends with a failure (it found no program for the
+// document, or that program failed), onFailed is called once, later, on this thread's event
+// loop, with the reason. A handler that succeeds, or one still running when this process ends,
+// calls nothing.
+using ShellOpenFailed = std::function<void(const QString& why)>;
+bool shellOpen(const QString& target, ShellOpenFailed onFailed);
+// Replaces the desktop's handler program (an absolute path; empty: xdg-open again) for tests
+// of a handler that fails; returns the previous one.
+QString setDesktopOpener(const QString& program);
 
 // Replaces what shellOpen does (tests record the targets instead of starting programs);
 // returns the previous replacement. An empty function restores the desktop's handler.

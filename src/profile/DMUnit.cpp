@@ -47,6 +47,14 @@ void keepDamagedImage(TuiProfile* component) {
                  qUtf8Printable(component->LastError()));
 }
 
+// The result of one save, logged with its reason when it failed.
+bool stored(bool saved, const TuiProfile* component, const char* save) {
+    if (!saved)
+        qWarning("%s: %s could not be stored: %s", save, qUtf8Printable(component->FileName()),
+                 qUtf8Printable(component->LastError()));
+    return saved;
+}
+
 } // namespace
 
 bool IsProfileFileName(const QString& name, bool allowStoredLength) {
@@ -256,47 +264,66 @@ void TDM::SaveBackToCurrentProfileInfo() {
     CurrentComponent()->Write(&FCurrentProfileInfo, kProfileSize);
 }
 
-void TDM::SaveCurrentProfileInfoToRegistry() {
+bool TDM::SaveCurrentProfileInfoToRegistry() {
     SaveBackToCurrentProfileInfo();
-    CurrentComponent()->SaveStreamToRegistry();
+    return stored(CurrentComponent()->SaveStreamToRegistry(), CurrentComponent(), "saving the current profile");
 }
 
 bool TDM::SaveCurrentProfileInfoToFile() {
-    if (IsFileHeld(FProfileIndex, "saving the current profile")) return false;
-    return CurrentComponent()->SaveStreamToFile();
+    return SaveGameProfileFile(FProfileIndex, "saving the current profile");
 }
 
 bool TDM::SaveCurrentProfileInfoToFile(const QString& AFile) {
-    return CurrentComponent()->SaveStreamToFile(AFile);
+    return stored(CurrentComponent()->SaveStreamToFile(AFile), CurrentComponent(), "saving the current profile");
 }
 
-void TDM::SaveBackAllProfileInfoToRegistry() {
+bool TDM::SaveBackAllProfileInfoToRegistry() {
+    bool all = true;
     for (TuiProfile* component : FProfileGroup)
-        component->SaveStreamToRegistry();
+        all = stored(component->SaveStreamToRegistry(), component, "saving all profiles") && all;
+    return all;
 }
 
-void TDM::SaveBackAllProfileInfo() {
-    SaveBackAllProfileInfoToRegistry();
+bool TDM::SaveBackAllProfileInfo() {
+    return SaveBackAllProfileInfoToRegistry();
 }
 
-void TDM::SaveBackAllProfileInfoToFile() {
+bool TDM::SaveBackAllProfileInfoToFile() {
+    bool all = true;
     for (int i = 0; i < GameProfileCount; ++i)
-        if (!IsFileHeld(i, "saving all profiles")) FProfileGroup[static_cast<size_t>(i)]->SaveStreamToFile();
+        all = SaveGameProfileFile(i, "saving all profiles") && all;
+    return all;
 }
 
-void TDM::SaveBackAllProfileSettingInfo() {
+bool TDM::SaveGameProfileFile(int i, const char* save) {
+    if (IsFileHeld(i, save)) return true;
+    TuiProfile* component = FProfileGroup[static_cast<size_t>(i)];
+    const QString folder = component->FilePath();
+    if (folder.isEmpty() && FProfileSettingGroup.ProfileSettingList[i].StorageKind != StorageKindFile) return true;
+    // The folder was there at the start; one removed since is made again, as the start does.
+    if (!folder.isEmpty() && !platform::folderExists(folder) && !platform::createFolder(folder)) {
+        qWarning("%s: profile %d could not be stored: its folder %s is gone and cannot be made", save, i + 1,
+                 qUtf8Printable(platform::localPath(folder)));
+        return false;
+    }
+    return stored(component->SaveStreamToFile(), component, save);
+}
+
+bool TDM::SaveBackAllProfileSettingInfo() {
     FAllProfileSettingInfo.CurrentGame = FProfileIndex;
     uiProfileAllSettingInfo->Write(&FAllProfileSettingInfo, kAllGamesSize);
-    uiProfileAllSettingInfo->SaveStreamToRegistry();
+    return stored(uiProfileAllSettingInfo->SaveStreamToRegistry(), uiProfileAllSettingInfo,
+                  "saving the all-profile record");
 }
 
 void TDM::SaveBackToProfileGroupSettingInfo() {
     uiProfileSettingGroup->Write(&FProfileSettingGroup, kGroupSize);
 }
 
-void TDM::SaveProfileGroupSettingInfoToRegistry() {
+bool TDM::SaveProfileGroupSettingInfoToRegistry() {
     SaveBackToProfileGroupSettingInfo();
-    uiProfileSettingGroup->SaveStreamToRegistry();
+    return stored(uiProfileSettingGroup->SaveStreamToRegistry(), uiProfileSettingGroup,
+                  "saving the profile-group record");
 }
 
 void TDM::LoadAllProfileInfoFromRegistry() {

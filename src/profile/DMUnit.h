@@ -57,18 +57,25 @@ public:
     // Also tells the data module that the user changed the current profile when its stream
     // changes.
     void SaveBackToCurrentProfileInfo();
-    void SaveCurrentProfileInfoToRegistry();
-    // The current profile's stream, as it is, to its own file. True when it was written; false
-    // also while its file is held (see above).
+
+    // The saves to the stores. Each returns true when its stores now hold what they should, and
+    // false when one could not be written (each failure is logged with its reason); the saves of
+    // several records try every one of them. A profile file that is held (see above) is left
+    // alone on purpose and counts as stored. A profile's file is written into its folder, which
+    // is made again (one level) when it has gone since the start.
+    bool SaveCurrentProfileInfoToRegistry();
+    // The current profile's stream, as it is, to its own file.
     bool SaveCurrentProfileInfoToFile();
     // The current profile's stream, as it is, to AFile; the profile keeps its own file name.
     bool SaveCurrentProfileInfoToFile(const QString& AFile);
-    void SaveBackAllProfileInfoToRegistry();
-    void SaveBackAllProfileInfo();
-    void SaveBackAllProfileInfoToFile();
-    void SaveBackAllProfileSettingInfo();
+    bool SaveBackAllProfileInfoToRegistry();
+    bool SaveBackAllProfileInfo();
+    // Every game profile to its own file; a profile kept in the registry without a folder has
+    // no file and nothing to write.
+    bool SaveBackAllProfileInfoToFile();
+    bool SaveBackAllProfileSettingInfo();
     void SaveBackToProfileGroupSettingInfo();
-    void SaveProfileGroupSettingInfoToRegistry();
+    bool SaveProfileGroupSettingInfoToRegistry();
 
     void LoadAllProfileInfoFromRegistry();
     void LoadProfileGroupSettingInfoFromRegistry();
@@ -103,6 +110,7 @@ private:
     void HoldFile(int i, const QString& file, const QString& why);
     void ReleaseHeldFile(int i);
     bool IsFileHeld(int i, const char* save) const;
+    bool SaveGameProfileFile(int i, const char* save);
 
     // Per game profile: the file that could not be loaded at start-up and that its own-file
     // saves leave alone until the profile changes ("" when none is held).

@@ -51,16 +51,40 @@ bool refuse(const QString& text) {
     return false;
 }
 
-// True when the file passes. A file that cannot be a profile at all (too short, too large) is
-// explained to the user when explain is set; a file of another version is refused silently.
-bool passesVersionCheck(const QString& file, bool explain) {
-    const TProfileFileCheck check = CheckProfileFileVersion(file);
-    if (check == TProfileFileCheck::Valid) return true;
-    if (explain && check != TProfileFileCheck::WrongVersion) {
-        const QString name = QFileInfo(platform::localPath(file)).fileName();
-        refuse(check == TProfileFileCheck::TooShort
-                   ? QStringLiteral("\"%1\" is too short to be a profile file.").arg(name)
-                   : QStringLiteral("\"%1\" is too large to be a profile file.").arg(name));
+// True when the file passes; otherwise the user is told what is wrong with it. The texts name no
+// file, so the message window can show them in the user's language.
+bool passesVersionCheck(const QString& file) {
+    if (!platform::fileExists(file)) return refuse(QStringLiteral("The profile file cannot be found."));
+    switch (CheckProfileFileVersion(file)) {
+    case TProfileFileCheck::Valid:
+        return true;
+    case TProfileFileCheck::TooShort:
+        return refuse(QStringLiteral("This file is too short to be a profile."));
+    case TProfileFileCheck::TooLarge:
+        return refuse(QStringLiteral("This file is too large to be a profile."));
+    case TProfileFileCheck::WrongVersion:
+        break;
+    }
+    return refuse(QStringLiteral("This file is not a profile of this version."));
+}
+
+// The file a path names once links, "." and ".." are resolved; a file that does not exist yet
+// is named in its resolved folder.
+QString resolvedPath(const QString& path) {
+    const QFileInfo file(platform::localPath(path));
+    if (file.exists()) return file.canonicalFilePath();
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName();
+}
+
+// True when file is where a profile other than the current one is stored: saving there would
+// replace that profile.
+bool isAnotherProfilesFile(const QString& file) {
+    const QString chosen = resolvedPath(file);
+    for (int i = 0; i < GameProfileCount; ++i) {
+        const TuiProfile* component = DM->FProfileGroup[static_cast<size_t>(i)];
+        if (i == DM->FProfileIndex || component->FilePath().isEmpty()) continue;
+        if (resolvedPath(platform::joinPath(component->FilePath(), component->FileName())) == chosen) return true;
     }
     return false;
 }
@@ -105,7 +129,7 @@ bool LoadProfileFileDialog(const QString& AFolder) {
     if (!DM) return false;
     const QString file =
         ProfileFileDialogs().OpenFile(platform::localPath(AddTrailingBackslash(AFolder)), kProfileFilter);
-    if (file.isEmpty() || !passesVersionCheck(file, true)) return false;
+    if (file.isEmpty() || !passesVersionCheck(file)) return false;
     QString why;
     if (!DM->ChangeCurrentProfileFileNameAndPath(file, &why)) return refuse(why);
     DM->LoadCurrentProfileInfoFromFile(file);
@@ -114,8 +138,7 @@ bool LoadProfileFileDialog(const QString& AFolder) {
 }
 
 bool LoadProfileFile(const QString& AFileName) {
-    if (!DM || AFileName.isEmpty() || !platform::fileExists(AFileName)) return false;
-    if (!passesVersionCheck(AFileName, false)) return false;
+    if (!DM || AFileName.isEmpty() || !passesVersionCheck(AFileName)) return false;
     DM->LoadCurrentProfileInfoFromFile(AFileName);
     storeLoadedProfile();
     return true;
@@ -126,6 +149,8 @@ bool SaveProfileFileDialog(const QString& AFolder) {
     const QString file = ProfileFileDialogs().SaveFile(platform::localPath(AddTrailingBackslash(AFolder)),
                                                        kProfileFilter, kProfileSuffix);
     if (file.isEmpty()) return false;
+    if (isAnotherProfilesFile(file))
+        return refuse(QStringLiteral("This file stores another of your profiles. Please choose another name."));
 
     // Write probe: a temporary file of a unique name in the chosen folder, removed at once.
     {

@@ -34,6 +34,9 @@ inline constexpr qint64 MaxProfileFileSize = qint64(16) << 20;
 // The version check of a profile file: its first 32-bit integer must be 258.
 TProfileFileCheck CheckProfileFileVersion(const QString& AFileName);
 
+// Every refusal of a chosen or named file is told through ShowMessage; a refused file changes
+// nothing.
+//
 // Chooses a .pfd file starting in AFolder and makes it the current profile's file and content;
 // the new name and folder are stored at once. False when cancelled or refused.
 bool LoadProfileFileDialog(const QString& AFolder);
@@ -41,4 +44,6 @@ bool LoadProfileFileDialog(const QString& AFolder);
 // registry. False when the file is missing or refused.
 bool LoadProfileFile(const QString& AFileName);
 // Chooses a file name starting in AFolder and writes the current profile's saved state into it.
+// The file where another profile is stored is refused (saving there would replace that
+// profile); any other existing file is replaced.
 bool SaveProfileFileDialog(const QString& AFolder);

@@ -10,7 +10,10 @@
 #include "config/uiLanguage.h"
 #include "device/pubunit_tellmark_encoders.h"
 #include "device/pubunit_tellmark_memory.h"
+#include "platform/fs.h"
+#include "platform/registry.h"
 #include "profile/DMUnit.h"
+#include "profile/DMUnit_defaults.h"
 #include "skin/SkinBusyIndicator.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinLabel.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -235,6 +240,122 @@ TEST(Apply, MendFailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTo
     w.BSBTNOK->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.Timer2->isActive());
+}
+
+// ----- Stores that cannot be written -------------------------------------------------------------
+
+QString profileFolder() {
+    return GetProfileFolder();
+}
+QString registryValueFile(const QString& name) {
+    return platform::joinPath(platform::registryRootFolder(platform::RegistryRoot::CurrentUser),
+                              QString::fromUtf16(KXRegistryKeyPath).replace('\\', '/') + "/" + name + ".bin");
+}
+int storedPointerSpeed(const QByteArray& image) {
+    return kxtest::recordOf<TMOUSEPROFILEINFO>(image)->ConfigInfo.PointerSpeed;
+}
+
+const char kNotStored[] =
+    "Warning|The settings could not be saved. Please check the free disk space and the profile folder, then "
+    "try again.|";
+
+// A store that failed was reported as a successful Apply: the mouse was written, the flag
+// cleared and OK closed the window, and the next start showed the old settings.
+TEST(Apply, MendAStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakStore;
+        std::function<void()> mendStore;
+    } cases[] = {
+        {"a file where the profile folder was",
+         [] {
+             QDir(profileFolder()).removeRecursively();
+             kxtest::writeFile(profileFolder(), "not a folder");
+         },
+         [] { QFile::remove(profileFolder()); }},
+        {"the profile folder gone with its parent",
+         [] { QDir(QFileInfo(profileFolder()).path()).removeRecursively(); },
+         [] { QDir().mkpath(QFileInfo(profileFolder()).path()); }},
+        {"a registry value that cannot be replaced",
+         [] {
+             QFile::remove(registryValueFile("KXProfile3.pfd"));
+             QDir().mkpath(registryValueFile("KXProfile3.pfd"));
+         },
+         [] { QDir(registryValueFile("KXProfile3.pfd")).removeRecursively(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        SwitchLanguageOff(); // the texts as the window passes them
+        rig.emu.clear();
+        const QByteArray storedBefore = kxtest::storedValue("KXProfile1.pfd");
+        const int pointerCallsBefore = int(rig.pointerCalls().size());
+        const std::size_t reloadsBefore = rig.messagesOf(WM_RELOADPROFILE).size();
+        DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+        DM->SaveBackToCurrentProfileInfo();
+        w.MouseParams.PointerSpeed = 17;
+        w.SettingsChanged = true;
+        c.breakStore();
+
+        Dialogs dialogs;
+        EXPECT_FALSE(w.ApplySettings());
+        EXPECT_EQ(dialogs.shown, QStringList{kNotStored});
+        EXPECT_TRUE(w.SettingsChanged) << "the edits are still to be applied";
+        EXPECT_TRUE(rig.trace().empty()) << "nothing reached the mouse";
+        EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), reloadsBefore) << "the monitor has nothing new";
+        EXPECT_EQ(int(rig.pointerCalls().size()), pointerCallsBefore);
+
+        // OK keeps the window; Cancel's "save anyway" cannot store either and keeps it too.
+        dialogs.shown.clear();
+        w.BSBTNOK->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.Timer2->isActive());
+        w.BSBTNCANCEL->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(dialogs.shown,
+                  (QStringList{kNotStored, "Warning|The settings was changed, save the current setting anyway?|",
+                               kNotStored}));
+        EXPECT_TRUE(rig.trace().empty());
+
+        // Once the store can be written again, Apply stores and writes the mouse.
+        c.mendStore();
+        dialogs.shown.clear();
+        EXPECT_TRUE(w.ApplySettings());
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+        EXPECT_FALSE(w.SettingsChanged);
+        EXPECT_EQ(rig.trace(), kGoldenSequence);
+        EXPECT_NE(kxtest::storedValue("KXProfile1.pfd"), storedBefore);
+        EXPECT_EQ(storedPointerSpeed(kxtest::storedValue("KXProfile1.pfd")), 17);
+        EXPECT_EQ(storedPointerSpeed(kxtest::fileBytes(profileFolder() + "/KXProfile1.pfd")), 17);
+    }
+}
+
+// With the profile folder removed while the window was open, Apply wrote the registry values but
+// no profile file, and the next start gave every file-stored profile the factory defaults.
+TEST(Apply, MendAProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+    DM->SaveBackToCurrentProfileInfo();
+    kxtest::editProfile(*DM, 3, [](TMOUSECONFIGINFO& c) { c.PointerSpeed = 4; });
+    ASSERT_TRUE(QDir(profileFolder()).removeRecursively());
+    Dialogs dialogs;
+    EXPECT_TRUE(w.ApplySettings());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(kxtest::fileBytes(profileFolder() + QString("/KXProfile%1.pfd").arg(i)).size(),
+                  qsizetype(sizeof(TMOUSEPROFILEINFO)))
+            << i;
+    rig.window.reset();
+    rig.dm.reset();
+    auto restarted = kxtest::startDataModule();
+    auto profile = kxtest::newProfile();
+    ASSERT_TRUE(restarted->ReadProfileInfo(*profile, 0));
+    EXPECT_EQ(profile->ConfigInfo.PointerSpeed, 17);
+    ASSERT_TRUE(restarted->ReadProfileInfo(*profile, 3));
+    EXPECT_EQ(profile->ConfigInfo.PointerSpeed, 4);
 }
 
 TEST(Apply, MendALevelOutsideTheFourKeepsTheProfilesLevel) {

@@ -225,7 +225,8 @@ TEST(PresetMenu, MendAPresetDifferingOnlyInItsButtonsIsWrittenByOk) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "write 0090+65"), trace.end()) << "OK writes the buttons";
 }
 
-TEST(PresetMenu, AMissingOrOtherVersionPresetChangesNothing) {
+// A missing preset or one of another version was refused without a word.
+TEST(PresetMenu, MendAMissingOrOtherVersionPresetSaysSoAndChangesNothing) {
     for (int version : {0, 257}) {
         Profiles p;
         kxtest::TempEnv folder;
@@ -242,7 +243,12 @@ TEST(PresetMenu, AMissingOrOtherVersionPresetChangesNothing) {
         }
         config().ButtonFuncInfo[3].MenuCode = 805;
         DM->SaveBackToCurrentProfileInfo();
+        Answers ok(skin::mrOk);
         p.pressPreset(1);
+        ASSERT_EQ(ok.shown.size(), 1) << version;
+        EXPECT_TRUE(ok.shown[0].contains(version == 0 ? "The profile file cannot be found."
+                                                       : "This file is not a profile of this version."))
+            << ok.shown[0].toStdString();
         EXPECT_EQ(config().ButtonFuncInfo[3].MenuCode, 805) << version;
         EXPECT_FALSE(p.w.SettingsChanged) << version;
         platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));

@@ -400,7 +400,7 @@ TEST_F(DataModule, UnreadableProfileFileIsLeftAloneBySavesUntilTheProfileChanges
     ASSERT_TRUE(dm->SwitchToProfile(3));
     dm->SaveBackToCurrentProfileInfo(); // written back unchanged: not a change of the profile
     kxtest::saveEverything(*dm);
-    EXPECT_FALSE(dm->SaveCurrentProfileInfoToFile());
+    EXPECT_TRUE(dm->SaveCurrentProfileInfoToFile()) << "left alone on purpose: not a failed store";
     EXPECT_EQ(QFileInfo(profileFile(3)).size(), huge);
     EXPECT_TRUE(log.mentions("saving all profiles"));
 

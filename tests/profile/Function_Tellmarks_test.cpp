@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using kxtest::fileBytes;
 using kxtest::imageOf;
@@ -116,7 +117,36 @@ TEST_F(ProfileFiles, LoadProfileFileTakesAValidFileIntoTheCurrentProfile) {
     EXPECT_FALSE(LoadProfileFile(""));
     EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 14);
     EXPECT_EQ(storedValue("KXProfile1.pfd"), before);
-    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A preset that was missing, short or of another version was refused without a word: the user
+// clicked and nothing happened.
+TEST_F(ProfileFiles, MendARefusedFileSaysWhatIsWrongWithIt) {
+    const struct {
+        const char* name;
+        QByteArray data; // none: the file is missing
+        const char* message;
+    } cases[] = {
+        {"missing", {}, "The profile file cannot be found."},
+        {"short", profileImage(258, 60), "This file is too short to be a profile."},
+        {"older", profileImage(257, sizeof(TMOUSEPROFILEINFO)), "This file is not a profile of this version."},
+        {"newer", profileImage(259, sizeof(TMOUSEPROFILEINFO)), "This file is not a profile of this version."},
+        {"huge", profileImage(258, MaxProfileFileSize + 1), "This file is too large to be a profile."},
+    };
+    const QByteArray before = storedValue("KXProfile1.pfd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = env.path(QString("chosen/%1.pfd").arg(c.name));
+        if (!c.data.isNull()) kxtest::writeFile(file, c.data);
+        // The preset ("Default Profile") and a file chosen in the open dialog ("Load from file").
+        messages.clear();
+        EXPECT_FALSE(LoadProfileFile(file));
+        answer = file;
+        EXPECT_FALSE(LoadProfileFileDialog(GetProfileFolder()));
+        EXPECT_EQ(messages, QStringList({c.message, c.message}));
+    }
+    EXPECT_EQ(storedValue("KXProfile1.pfd"), before);
+    EXPECT_EQ(dm->uiProfileGame1->FileName(), QString("KXProfile1.pfd"));
 }
 
 TEST_F(ProfileFiles, LoadThroughTheDialogMovesTheProfileToTheChosenFile) {
@@ -150,7 +180,7 @@ TEST_F(ProfileFiles, LoadThroughTheDialogRefusesWithoutChangingAnything) {
         bool explained;
     } cases[] = {
         {"", {}, false},                                                        // cancelled
-        {"Old.pfd", profileImage(257, sizeof(TMOUSEPROFILEINFO)), false},       // wrong version
+        {"Old.pfd", profileImage(257, sizeof(TMOUSEPROFILEINFO)), true},        // wrong version
         {"KXProfile2.pfd", profileImage(258, sizeof(TMOUSEPROFILEINFO)), true}, // another profile's value
         {"KXPROFILE.pfd", profileImage(258, sizeof(TMOUSEPROFILEINFO)), true},  // the all-profile value
         {"A name far too long.pfd", profileImage(258, sizeof(TMOUSEPROFILEINFO)), true},
@@ -168,6 +198,41 @@ TEST_F(ProfileFiles, LoadThroughTheDialogRefusesWithoutChangingAnything) {
     EXPECT_EQ(storedValue("KXProfileSettingGroup.pfd"), groupBefore);
     EXPECT_EQ(storedValue("KXProfile1.pfd"), profileBefore);
     EXPECT_TRUE(storedValue("KXPROFILE.pfd").size() == qsizetype(sizeof(TALLGAMESINFO)));
+}
+
+// Saving profile 1 as profile 2's stored file replaced profile 2 without a word.
+TEST_F(ProfileFiles, MendSaveRefusesTheStoredFileOfAnotherProfile) {
+    const QString folder = GetProfileFolder();
+    QFile::link(folder, env.path("linked"));
+    kxtest::writeFile(folder + "/Other.pfd", "an export of an earlier day");
+    dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 4;
+    dm->SaveBackToCurrentProfileInfo();
+    const struct {
+        QString chosen;
+        bool refused;
+    } cases[] = {
+        {folder + "/KXProfile2.pfd", true},
+        {folder + "/../" + QFileInfo(folder).fileName() + "/KXProfile3.pfd", true},
+        {env.path("linked/KXProfile5.pfd"), true},
+        {folder + "/KXProfile1.pfd", false}, // the current profile's own file
+        {folder + "/Other.pfd", false},      // any other file is replaced as before
+        {folder + "/kxprofile2.pfd", false}, // file names keep their case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const QString target = QFileInfo(c.chosen).canonicalFilePath();
+        const QByteArray before = target.isEmpty() ? QByteArray() : fileBytes(target);
+        messages.clear();
+        answer = c.chosen;
+        EXPECT_EQ(SaveProfileFileDialog(folder), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(messages, QStringList{"This file stores another of your profiles. Please choose another name."});
+            EXPECT_EQ(fileBytes(target), before) << "the other profile is kept";
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(fileBytes(c.chosen))->ConfigInfo.PointerSpeed, 4);
+        }
+    }
 }
 
 TEST_F(ProfileFiles, SaveThroughTheDialogWritesTheSavedStateAfterAWriteProbe) {

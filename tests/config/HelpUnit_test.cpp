@@ -8,6 +8,7 @@
 #include "support/LanguageImage.h"
 #include "support/Screenshot.h"
 #include "support/TempEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,44 @@ TEST_F(HelpWindow, ManualsNamedInConfigIni) {
         << "an empty entry counts as none";
     language->SetLang("0404");
     EXPECT_EQ(openManual(language, helpFiles), QStringList({inFolder("tw.pdf")}));
+}
+
+// A manual that could not be opened was only mentioned on standard error (or not at all): the
+// user pressed "OPEN" and nothing happened.
+TEST_F(HelpWindow, MendAManualThatCannotBeOpenedIsToldInAMessageWindow) {
+    kxtest::writeFile(folder_ + "/en.pdf", "pdf");
+    const QString failingOpener = env_.path("bin/opener");
+    kxtest::writeFile(failingOpener, "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(failingOpener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        QString opener; // the desktop's opener program
+        const char* why;
+    } cases[] = {
+        {"no opener program", env_.path("bin/missing"), "No program for opening documents was found."},
+        {"the opener fails", failingOpener, "The program that opens documents reported an error."},
+    };
+    platform::setShellOpener({}); // the desktop's opener itself
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString previous = platform::setDesktopOpener(c.opener);
+        QStringList messages;
+        skin::ScriptedModal script([&](FramelessWindow& window) {
+            if (auto* help = qobject_cast<THelpForm*>(&window)) {
+                help->bsbtnopen1->click();
+                return;
+            }
+            QStringList texts;
+            for (auto* label : window.findChildren<skin::Label*>()) texts << label->text();
+            messages << texts.join('|');
+            window.done(skin::mrOk);
+        });
+        ShowHelpDialog(nullptr, {"0409=en.pdf"});
+        EXPECT_TRUE(kxtest::waitUntil([&] { return !messages.isEmpty(); }));
+        kxtest::runEventsFor(100);
+        EXPECT_EQ(messages, QStringList{QString("Warning|The user manual could not be opened.|") + c.why});
+        platform::setDesktopOpener(previous);
+    }
 }
 
 TEST_F(HelpWindow, WebButtonOpensOurAddressWhateverTheLabelSays) {

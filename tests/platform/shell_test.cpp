@@ -66,6 +66,52 @@ TEST(Shell, OpenHandsOneTargetToTheOpener) {
 
 namespace {
 
+// An opener standing in for the desktop's: it records its arguments and ends with a code.
+QString writeOpener(const kxtest::TempEnv& env, int exitCode) {
+    const QString path = env.path(QString("bin/opener%1").arg(exitCode));
+    kxtest::writeFile(path, QString("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"%1\"\nexit %2\n")
+                                .arg(env.path("opened"))
+                                .arg(exitCode)
+                                .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+// A document the desktop's opener could not open was only mentioned on standard error.
+TEST(Shell, MendAnOpenerThatFailsIsReportedLaterAndOneThatSucceedsIsNot) {
+    kxtest::ensureCoreApplication();
+    kxtest::TempEnv env;
+    const struct {
+        int exitCode;
+        bool reported;
+    } cases[] = {{0, false}, {3, true}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        QFile::remove(env.path("opened"));
+        const QString previous = platform::setDesktopOpener(writeOpener(env, c.exitCode));
+        QStringList failures;
+        EXPECT_TRUE(platform::shellOpen("/opt/kx/the manual.pdf", [&](const QString& why) { failures << why; }));
+        platform::setDesktopOpener(previous);
+        ASSERT_TRUE(kxtest::waitUntil([&] { return QFile::exists(env.path("opened")); }));
+        if (c.reported) {
+            ASSERT_TRUE(kxtest::waitUntil([&] { return !failures.isEmpty(); }));
+            EXPECT_TRUE(failures[0].contains(QString::number(c.exitCode))) << failures[0].toStdString();
+        }
+        kxtest::runEventsFor(200);
+        EXPECT_EQ(failures.size(), c.reported ? 1 : 0);
+        QFile opened(env.path("opened"));
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        EXPECT_EQ(opened.readAll(), "/opt/kx/the manual.pdf\n") << "one argument";
+    }
+    const QString previous = platform::setDesktopOpener(env.path("bin/no-such-opener"));
+    EXPECT_FALSE(platform::shellOpen("/opt/kx/manual.pdf", [](const QString&) { ADD_FAILURE(); }));
+    platform::setDesktopOpener(previous);
+}
+
+namespace {
+
 // A program that writes where it runs, its arguments one a line, its session and its parent
 // into the file named by its first argument, and ends.
 QString writeReporter(const kxtest::TempEnv& env) {

@@ -10,6 +10,7 @@
 #include "support/ConfigWindow.h"
 #include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
+#include "support/SmallFileSystem.h"
 #include "support/Suite.h"
 #include "support/UserInput.h"
 #include "support/Wait.h"
@@ -376,6 +377,64 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
     EXPECT_EQ(suite.service.exitCode(), 0);
     for (const char* program : {"kxcfg", "kxmon", "qvgmsrv"})
         EXPECT_TRUE(suite.runningPrograms(program).empty()) << program;
+}
+
+// The stores on small file systems of their own, which fill up while the window is open: Apply
+// was once reported as a success although nothing was stored, so the mouse ran settings that the
+// next start, the monitor and the driver's table did not know.
+TEST_F(Scene, MendStoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
+    // The registry stand-in and the profile folder, each on a file system of 4 MiB.
+    kxtest::SmallFileSystem registry(suite.env.configHome() + "/kxsuite", 4 << 20);
+    if (!registry.mounted()) GTEST_SKIP() << "no small file system for the stores: " << registry.error().toStdString();
+    kxtest::SmallFileSystem documents(suite.env.home() + "/Documents", 4 << 20);
+    ASSERT_TRUE(documents.mounted()) << documents.error().toStdString();
+
+    storeTwoModes();
+    suite.kxmon.start();
+    suite.kxcfg.start();
+    ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
+    ASSERT_TRUE(suite.click(CfgMainClassName, "DPI4")); // level 4 off, an edit not yet applied
+    ASSERT_TRUE(
+        waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
+
+    // Room for neither a profile image (110 kB) nor a copy of one beside it.
+    constexpr qint64 kLeft = 48 << 10;
+    ASSERT_TRUE(registry.fillLeaving(kLeft)) << registry.error().toStdString();
+    ASSERT_TRUE(documents.fillLeaving(kLeft)) << documents.error().toStdString();
+    const auto storedBefore = suite.stores();
+    const auto blocksBefore = std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)};
+    const std::size_t tablesBefore = tables(suite).size();
+
+    // Apply and OK: the message each time, nothing in the mouse, the stores as they were, the
+    // window open with the edit.
+    for (const char* button : {"BSBTNAPPLY", "BSBTNOK"}) {
+        SCOPED_TRACE(button);
+        suite.emu.clear();
+        ASSERT_TRUE(suite.click(CfgMainClassName, button));
+        EXPECT_TRUE(messageDialogText(suite).contains("could not be saved")) << suite.kxcfg.log().toStdString();
+        EXPECT_TRUE(writes(suite).empty()) << "nothing is written to the mouse";
+        EXPECT_EQ(suite.stores(), storedBefore) << "the stores are as they were";
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
+        ASSERT_TRUE(waitUntil([&] { return suite.snapshot(CfgMainClassName)->windows.size() == 1; }));
+    }
+    EXPECT_EQ(suite.runningPrograms("kxcfg").size(), 1u) << "OK did not close the window";
+    EXPECT_EQ((std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)}), blocksBefore);
+    EXPECT_EQ(tables(suite).size(), tablesBefore) << "the monitor was not told to reload";
+    EXPECT_TRUE(suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 ")) << "the edit is kept";
+
+    // Room again: Apply stores the edit, and the mouse, the stores and the driver's table agree.
+    registry.free();
+    documents.free();
+    ASSERT_TRUE(apply()) << suite.kxcfg.log().toStdString();
+    EXPECT_EQ(suite.snapshot(CfgMainClassName)->windows.size(), 1) << "no message after the Apply";
+    Stored stored;
+    EXPECT_EQ(stored.profile(0)->ConfigInfo.CPIState[3].Enabled, 0) << "the window's edit was stored";
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(mouseBlocks(suite, mode), expectedBlocks(*stored.profile(stored.profileOfMode(mode))));
+    }
+    ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBefore; }, 5000)) << "the monitor reloaded";
+    expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(stored.group())));
 }
 
 } // namespace

@@ -128,9 +128,9 @@ void THelpForm::bsbtnopen1Click() {
                           QLatin1String(why));
     };
     if (!platform::shellOpen(path, [cannotOpen](const QString&) {
-            cannotOpen("The program that opens documents reported an error.");
+            cannotOpen("The program that opens it failed.");
         }))
-        cannotOpen("No program for opening documents was found.");
+        cannotOpen("No program to open it was found.");
 }
 
 void THelpForm::bsbtnwebClick() {

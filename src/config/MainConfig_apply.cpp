@@ -152,8 +152,8 @@ bool TKorbanixCfgMain::StoreAllRecords() {
 
 void TKorbanixCfgMain::ShowSettingsNotStored() {
     ShowMessageDialog(Translate(QStringLiteral("Warning")),
-                      Translate(QStringLiteral("The settings could not be saved. Please check the free disk space "
-                                               "and the profile folder, then try again.")),
+                      Translate(QStringLiteral("The settings could not be saved. Please check the disk space and the "
+                                               "profile folder.")),
                       QString());
 }
 

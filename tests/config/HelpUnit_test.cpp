@@ -153,8 +153,8 @@ TEST_F(HelpWindow, MendAManualThatCannotBeOpenedIsToldInAMessageWindow) {
         QString opener; // the desktop's opener program
         const char* why;
     } cases[] = {
-        {"no opener program", env_.path("bin/missing"), "No program for opening documents was found."},
-        {"the opener fails", failingOpener, "The program that opens documents reported an error."},
+        {"no opener program", env_.path("bin/missing"), "No program to open it was found."},
+        {"the opener fails", failingOpener, "The program that opens it failed."},
     };
     platform::setShellOpener({}); // the desktop's opener itself
     for (const auto& c : cases) {
@@ -169,6 +169,8 @@ TEST_F(HelpWindow, MendAManualThatCannotBeOpenedIsToldInAMessageWindow) {
             QStringList texts;
             for (auto* label : window.findChildren<skin::Label*>()) texts << label->text();
             messages << texts.join('|');
+            kxtest::saveScreenshot(kxtest::renderWindow(window), QString("help_manual_not_opened_%1")
+                                                                     .arg(QString(c.name).replace(' ', '_')));
             window.done(skin::mrOk);
         });
         ShowHelpDialog(nullptr, {"0409=en.pdf"});

@@ -256,8 +256,7 @@ int storedPointerSpeed(const QByteArray& image) {
 }
 
 const char kNotStored[] =
-    "Warning|The settings could not be saved. Please check the free disk space and the profile folder, then "
-    "try again.|";
+    "Warning|The settings could not be saved. Please check the disk space and the profile folder.|";
 
 // A store that failed was reported as a successful Apply: the mouse was written, the flag
 // cleared and OK closed the window, and the next start showed the old settings.
@@ -330,6 +329,26 @@ TEST(Apply, MendAStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_EQ(storedPointerSpeed(kxtest::storedValue("KXProfile1.pfd")), 17);
         EXPECT_EQ(storedPointerSpeed(kxtest::fileBytes(profileFolder() + "/KXProfile1.pfd")), 17);
     }
+}
+
+TEST(Apply, TheNotStoredMessageInEachLanguage) {
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    const char* languages[] = {"0409", "0804", "0404"};
+    QStringList shown;
+    for (const char* language : languages) {
+        w.uiLanguage1->SetLang(language);
+        skin::ScriptedModal script([&](skin::FramelessWindow& window) {
+            shown << window.findChild<skin::Label*>("LabelText")->shownText();
+            kxtest::saveScreenshot(kxtest::renderWindow(window), QString("message_not_stored_%1").arg(language));
+            window.done(skin::mrOk);
+        });
+        w.ShowSettingsNotStored();
+    }
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].startsWith("The settings could not be saved.")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QString::fromUtf8("设置未能保存"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[2].startsWith(QString::fromUtf8("設定未能儲存"))) << shown[2].toStdString();
 }
 
 // With the profile folder removed while the window was open, Apply wrote the registry values but

@@ -78,9 +78,14 @@ private:
 
 void TKorbanixCfgMain::CreateProfileControls() {
     // The profile file operations say what is wrong with a file in this program's message
-    // window, which shows the text in the user's language.
+    // window, which shows the text in the user's language. A text that names a file can be
+    // longer than the window's two lines: its last sentence, the advice, goes on the line below.
     ProfileFileDialogs().ShowMessage = [](const QString& text) {
-        ShowMessageDialog(QStringLiteral("Warning"), text, QString());
+        const qsizetype advice = text.lastIndexOf(QLatin1String(". "));
+        if (text.contains(QLatin1Char('"')) && advice > 0)
+            ShowMessageDialog(QStringLiteral("Warning"), text.left(advice + 1), text.mid(advice + 2));
+        else
+            ShowMessageDialog(QStringLiteral("Warning"), text, QString());
     };
     uiMenuEx3 = new TuiMenuEx(this);
     uiMenuEx3->setObjectName(QStringLiteral("uiMenuEx3"));

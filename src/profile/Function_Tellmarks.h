@@ -8,7 +8,8 @@
 #include <functional>
 
 // The dialogs these functions open, one seam for each, so that a test can script the user's
-// answers. The defaults are Qt file dialogs and a Qt message box.
+// answers. The defaults are Qt file dialogs and a Qt message box; the configuration window shows
+// the messages in its own message window instead.
 struct TProfileFileDialogs {
     // The chosen file, or an empty string when the user cancels.
     std::function<QString(const QString& AFolder, const QString& AFilter)> OpenFile;

@@ -2,6 +2,7 @@
 // emulated mouse and a fake monitor window.
 
 #include "support/ConfigWindow.h"
+#include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
 #include "support/Screenshot.h"
 #include "support/TempEnv.h"
@@ -253,6 +254,35 @@ TEST(PresetMenu, MendAMissingOrOtherVersionPresetSaysSoAndChangesNothing) {
         EXPECT_FALSE(p.w.SettingsChanged) << version;
         platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
     }
+}
+
+TEST(PresetMenu, RefusedFilesAreToldInTheMessageWindow) {
+    Profiles p;
+    kxtest::TempEnv& folder = p.rig.env;
+    const QString tooLong = folder.path("A name far too long.pfd");
+    auto profile = kxtest::newProfile();
+    DM->ReadProfileInfo(*profile, 0);
+    kxtest::writeFile(tooLong, kxtest::imageOf(*profile));
+    kxtest::writeFile(folder.path("Old.pfd"), QByteArray(sizeof(TMOUSEPROFILEINFO), '\0'));
+    QString chosen;
+    ProfileFileDialogs().OpenFile = [&](const QString&, const QString&) { return chosen; };
+    QStringList shown;
+    skin::ScriptedModal script([&](skin::FramelessWindow& window) {
+        QStringList texts;
+        for (const char* name : {"LabelText", "LabelText1"}) texts << window.findChild<skin::Label*>(name)->text();
+        shown << texts.join('|');
+        kxtest::saveScreenshot(kxtest::renderWindow(window), QString("message_refused_file_%1").arg(shown.size()));
+        window.done(skin::mrOk);
+    });
+    for (const QString& file : {folder.path("Old.pfd"), tooLong}) {
+        chosen = file;
+        p.pressPreset(2);
+    }
+    ResetProfileFileDialogs();
+    EXPECT_EQ(shown, (QStringList{"This file is not a profile of this version.|",
+                                  "The file name \"A name far too long.pfd\" is longer than 20 characters.|Please "
+                                  "choose a shorter name."}));
+    EXPECT_FALSE(p.w.SettingsChanged);
 }
 
 TEST(PresetMenu, LoadAndSaveOpenTheirDialogsInTheProfilesFolder) {

@@ -13,11 +13,17 @@
 // With KX_DIFXCMD_LOG set it appends "start<TAB>pid<TAB>working folder<TAB>arg..." when it
 // begins and "end<TAB>pid<TAB>exit code" when it ends; KX_DIFXCMD_DELAY_MS makes it wait first
 // (tests see runs overlap, or end one by the time limit).
+//
+// It is installed and the service runs it as root: the log is never opened through a symbolic
+// link, and as root a log path below a folder others could change is ignored; the package files
+// are read through descriptors of the checked working folder, and the driver file is written into
+// a checked folder, never through a link.
 
 #include "platform/devsetup.h"
 #include "platform/fs.h"
 #include "platform/inifile.h"
 #include "platform/service.h"
+#include "platform/trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +31,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,10 +39,12 @@ namespace {
 namespace svc = platform::service;
 
 void logLine(const QStringList& fields) {
-    const QString path = qEnvironmentVariable("KX_DIFXCMD_LOG");
+    const QString path = platform::trustedSwitch("KX_DIFXCMD_LOG");
     if (path.isEmpty()) return;
-    QFile f(path);
-    if (f.open(QIODevice::Append)) f.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+    const QByteArray line = (fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    QString error;
+    if (!platform::appendToFileAt(AT_FDCWD, path, line, &error))
+        std::fprintf(stderr, "DIFxCmd: no log: %s\n", qPrintable(error));
 }
 
 int finish(int code, const QString& why = {}) {
@@ -89,9 +98,16 @@ int main(int argc, char** argv) {
     if (!plainName(args[1]))
         return finish(2, QStringLiteral("\"%1\" is not a file of this folder").arg(args[1]));
 
+    const QString here = QDir::currentPath();
     const QString infPath = QDir::current().filePath(args[1]);
-    if (!QFileInfo(infPath).isFile()) return finish(1, QStringLiteral("%1 not found").arg(infPath));
-    const platform::IniFile inf(infPath);
+    QString error;
+    bool missing = false;
+    const platform::TrustedFd folder = platform::openTrusted(here, &error);
+    if (!folder) return finish(1, QStringLiteral("the package folder is refused: %1").arg(error));
+    const auto infText = platform::readTrustedFile(folder, here, args[1], qint64(1) << 20, &error, &missing);
+    if (missing) return finish(1, QStringLiteral("%1 not found").arg(infPath));
+    if (!infText) return finish(1, error);
+    const platform::IniFile inf = platform::IniFile::fromText(*infText);
     Package p;
     p.serviceName = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("ServiceName"));
     p.displayName = inf.readString(QStringLiteral("KX.Filter"), QStringLiteral("DisplayName"), p.serviceName);
@@ -102,18 +118,18 @@ int main(int argc, char** argv) {
     if (!svc::isValidServiceName(p.serviceName) || !plainName(p.driverFile) || p.hardwareIds.isEmpty())
         return finish(1, QStringLiteral("%1 is not a filter driver package").arg(infPath));
 
-    const QString target = platform::joinPath(platform::devsetup::windowsFolder(),
-                                              QStringLiteral("System32/Drivers/") + p.driverFile);
+    const QString driversFolder =
+        platform::joinPath(platform::devsetup::windowsFolder(), QStringLiteral("System32/Drivers"));
+    const QString target = platform::joinPath(driversFolder, p.driverFile);
     const auto manager = svc::makeSimulatedManager(svc::stateFolder());
     if (const std::uint32_t e = manager->connect())
         return finish(1, QStringLiteral("service manager: error %1").arg(e));
-    QString error;
 
     if (install) {
-        const auto bytes =
-            platform::readWholeFile(QDir::current().filePath(p.driverFile), qint64(64) << 20, &error);
-        if (!bytes || !QDir().mkpath(QFileInfo(target).absolutePath()) ||
-            !platform::replaceFileAtomically(target, *bytes, &error))
+        const auto bytes = platform::readTrustedFile(folder, here, p.driverFile, qint64(64) << 20, &error);
+        platform::TrustedFd drivers;
+        if (bytes) drivers = platform::openTrustedFolder(driversFolder, 0755, &error);
+        if (!drivers || !platform::replaceFileAt(drivers.get(), p.driverFile, *bytes, &error))
             return finish(1, QStringLiteral("the driver file cannot be installed: %1").arg(error));
         svc::ServiceConfig config;
         config.name = p.serviceName;
@@ -152,7 +168,7 @@ int main(int argc, char** argv) {
         const std::uint32_t e = manager->remove(p.serviceName);
         if (e && e != 1060)
             return finish(1, QStringLiteral("service %1: error %2").arg(p.serviceName).arg(e));
-        if (deleteFiles) QFile::remove(target);
+        if (deleteFiles) QFile::remove(target); // removes a link itself, never what it names
     }
     return finish(0);
 }

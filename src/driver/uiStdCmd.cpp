@@ -7,6 +7,7 @@
 #include "platform/osinfo.h"
 #include "platform/trust.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <span>
@@ -16,6 +17,7 @@ namespace {
 const QString DeviceSection = QStringLiteral("DEVICE");
 constexpr int MaxDriverNameLength = 64;
 constexpr int UsbDeviceListMax = 101; // keys id1 .. id101
+constexpr qint64 MaxConfigBytes = 4 << 20;
 
 bool IsNameCharacter(QChar c) {
     const char16_t u = c.unicode();
@@ -45,15 +47,23 @@ TuiSTDCommand::TuiSTDCommand(QObject* AOwner) : QObject(AOwner) {
 TuiSTDCommand::~TuiSTDCommand() = default;
 
 void TuiSTDCommand::ReadConfig() {
-    // config.ini steers a root process: one that others could have written counts as missing.
-    const QString path = platform::joinPath(platform::programFolder(), QStringLiteral("config.ini"));
+    // config.ini steers a root process: one that others could have written, or that lies below a
+    // folder others could change, counts as missing. It is read through the descriptor that was
+    // checked.
+    const QString folder = platform::programFolder();
     QString distrust;
-    const bool trusted = !platform::fileExists(path) || platform::isTrustedPath(path, &distrust);
-    if (!trusted) {
+    bool missing = false;
+    std::optional<QByteArray> text;
+    if (const platform::TrustedFd dir = platform::openTrusted(folder, &distrust))
+        text = platform::readTrustedFile(dir, folder, QStringLiteral("config.ini"), MaxConfigBytes, &distrust,
+                                         &missing);
+    else
+        missing = !QFileInfo::exists(folder); // no program folder: no config.ini either
+    if (!text && !missing) {
         FConfigProblems << QStringLiteral("config.ini is refused and its defaults apply: %1").arg(distrust);
         qWarning("%s", qPrintable(FConfigProblems.back()));
     }
-    const platform::IniFile ini = trusted ? platform::IniFile(path) : platform::IniFile();
+    const platform::IniFile ini = text ? platform::IniFile::fromText(*text) : platform::IniFile();
     // Ids after a gap are never read.
     FUsbDeviceList = ini.readSeries(QStringLiteral("usbdevicelist"), QStringLiteral("id"), UsbDeviceListMax);
 

@@ -131,16 +131,21 @@ void TuiSTDCommand::HidInstallDriver(bool Install) {
 bool TuiSTDCommand::RunDIFxCmd(bool Install) {
     const QString folder = PackageFolder(true);
     const QString tool = platform::joinPath(folder, QString::fromLatin1(DIFxCmdName));
-    const QString inf = platform::joinPath(folder, FDriverInfo.InfFileName);
+    // The tool runs as root: the package folder, every folder above it, the tool and the INF must
+    // be beyond other users' reach. What runs is the file that was checked, in the folder that
+    // was checked; a folder swapped after the check changes nothing.
     QString reason;
-    for (const QString& path : {folder, tool, inf}) {
-        if (!platform::isTrustedPath(path, &reason)) {
-            LogFailure(QStringLiteral("installer tool not run: %1").arg(reason));
-            return false;
-        }
+    const platform::TrustedFd folderFd = platform::openTrusted(folder, &reason);
+    platform::TrustedFd toolFd, infFd;
+    if (folderFd) toolFd = platform::openTrustedAt(folderFd, folder, QString::fromLatin1(DIFxCmdName), &reason);
+    if (toolFd) infFd = platform::openTrustedAt(folderFd, folder, FDriverInfo.InfFileName, &reason);
+    if (!infFd) {
+        LogFailure(QStringLiteral("installer tool not run: %1").arg(reason));
+        return false;
     }
-    if (!QFileInfo(inf).isFile()) {
-        LogFailure(QStringLiteral("installer tool not run: %1 is not a file").arg(inf));
+    if (!toolFd.isFile() || !infFd.isFile()) {
+        LogFailure(QStringLiteral("installer tool not run: %1 is not a file")
+                       .arg(!toolFd.isFile() ? tool : platform::joinPath(folder, FDriverInfo.InfFileName)));
         return false;
     }
     // Windows XP x64's tool takes no options.
@@ -150,7 +155,8 @@ bool TuiSTDCommand::RunDIFxCmd(bool Install) {
         args << QStringLiteral("DRIVER_PACKAGE_SILENT") << QStringLiteral("DRIVER_PACKAGE_FORCE");
         if (!Install) args << QStringLiteral("DRIVER_PACKAGE_DELETE_FILES");
     }
-    const platform::ProgramRun run = platform::runProgram(tool, args, folder, FToolTimeLimitMs);
+    const platform::ProgramRun run =
+        platform::runProgramAt(toolFd.get(), tool, args, folderFd.get(), FToolTimeLimitMs);
     const QString line =
         QStringLiteral("installer tool %1 %2 in %3: %4")
             .arg(tool, args.join(QLatin1Char(' ')), folder,
@@ -197,20 +203,24 @@ bool TuiSTDCommand::InstallFilterOnDevice(const platform::DeviceInfoData& ADevic
     const QString folder = PackageFolder(false);
     const QString source = platform::joinPath(folder, FDriverInfo.FileName);
     const QString target = InstalledDriverPath();
+    // The driver file is read through the descriptor that was checked, in a package folder
+    // beyond other users' reach.
     QString reason;
-    for (const QString& path : {folder, source}) {
-        if (!platform::isTrustedPath(path, &reason)) {
-            LogFailure(QStringLiteral("%1 not installed: %2").arg(ADevice.instanceId, reason));
-            return false;
-        }
+    std::optional<QByteArray> bytes;
+    if (const platform::TrustedFd folderFd = platform::openTrusted(folder, &reason))
+        bytes = platform::readTrustedFile(folderFd, folder, FDriverInfo.FileName, qint64(64) << 20, &reason);
+    if (!bytes) {
+        LogFailure(QStringLiteral("%1 not installed: the driver file %2 could not be copied to %3: %4")
+                       .arg(ADevice.instanceId, source, target, reason));
+        return false;
     }
     if (!ServiceIsOursOrAbsent(target)) return false;
 
     // The driver file is replaced in one step: a failed copy leaves the installed one as it was.
-    const auto bytes = platform::readWholeFile(source, qint64(64) << 20, &reason);
+    // Root writes it into a checked folder and never through a link.
     const QString driversFolder = QFileInfo(target).absolutePath();
-    if (!bytes || !QDir().mkpath(driversFolder) ||
-        !platform::replaceFileAtomically(target, *bytes, &reason)) {
+    const platform::TrustedFd drivers = platform::openTrustedFolder(driversFolder, 0755, &reason);
+    if (!drivers || !platform::replaceFileAt(drivers.get(), FDriverInfo.FileName, *bytes, &reason)) {
         LogFailure(QStringLiteral("%1 not installed: the driver file %2 could not be copied to %3: %4")
                        .arg(ADevice.instanceId, source, target, reason));
         return false;

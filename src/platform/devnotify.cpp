@@ -1,6 +1,7 @@
 #include "platform/devnotify.h"
 
 #include "platform/emulatorwatch.h"
+#include "platform/trust.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -154,9 +155,8 @@ private:
 };
 
 std::unique_ptr<DeviceNotifier::Backend> makeBackend(DeviceNoticeHandler handler) {
-    const char* socket = std::getenv("KX_MOUSE_EMULATOR");
-    if (socket && *socket)
-        return std::make_unique<EmulatorBackend>(std::move(handler), QString::fromLocal8Bit(socket));
+    const QString socket = trustedSwitch("KX_MOUSE_EMULATOR");
+    if (!socket.isEmpty()) return std::make_unique<EmulatorBackend>(std::move(handler), socket);
     return std::make_unique<UdevBackend>(std::move(handler));
 }
 

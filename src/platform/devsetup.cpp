@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/hid.h"
 #include "platform/service.h"
+#include "platform/trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ const char* const LockFile = "tree.lock";
 constexpr qint64 MaxTreeBytes = 8 << 20;
 
 QString folderFrom(const char* variable, const char* fallback) {
-    const QString set = qEnvironmentVariable(variable);
+    const QString set = trustedSwitch(variable);
     return set.isEmpty() ? QString::fromLatin1(fallback) : set;
 }
 
@@ -156,24 +157,25 @@ void seed(std::vector<Node>& tree) {
     }
 }
 
-// The tree under its lock: loaded and seeded on construction, written by save().
+// The tree under its lock: loaded and seeded on construction, written by save(). The service
+// writes it as root: its folder is checked from "/" down and the tree and its lock are reached
+// through the folder's descriptor, never through a symbolic link.
 class LockedTree {
 public:
     explicit LockedTree(QString* error) {
         const QString folder = stateFolder();
-        if (!QDir(folder).exists()) {
-            if (!QDir().mkpath(folder)) {
-                fail(error, QStringLiteral("cannot make the device tree's folder %1").arg(folder));
-                return;
-            }
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QString why;
+        dir_ = openTrustedFolder(folder, 0700, &why);
+        if (!dir_) {
+            fail(error, QStringLiteral("the device tree's folder is refused: %1").arg(why));
+            return;
         }
-        lock_.emplace(folder, QString::fromLatin1(LockFile));
+        lock_.emplace(dir_.get(), QString::fromLatin1(LockFile));
         path_ = joinPath(folder, QString::fromLatin1(TreeFile));
         std::vector<Node> tree;
-        if (QFileInfo::exists(path_)) {
-            QString why;
-            const auto bytes = readWholeFile(path_, MaxTreeBytes, &why);
+        bool missing = false;
+        const auto bytes = readTrustedFile(dir_, folder, QString::fromLatin1(TreeFile), MaxTreeBytes, &why, &missing);
+        if (!missing) {
             if (!bytes) {
                 fail(error, QStringLiteral("the device tree %1 cannot be read: %2").arg(path_, why));
                 return;
@@ -212,12 +214,13 @@ public:
         for (const Node& n : *tree_)
             a.append(toJson(n));
         QString why;
-        if (!replaceFileAtomically(path_, QJsonDocument(a).toJson(), &why))
+        if (!replaceFileAt(dir_.get(), QString::fromLatin1(TreeFile), QJsonDocument(a).toJson(), &why))
             return fail(error, QStringLiteral("the device tree cannot be written: %1").arg(why));
         return true;
     }
 
 private:
+    TrustedFd dir_;
     std::optional<FileLock> lock_;
     QString path_;
     std::optional<std::vector<Node>> tree_;
@@ -225,7 +228,7 @@ private:
 
 // Plays the restart on the emulated mouse, so that every program sees the device go and come.
 void playOnEmulator(bool plugged) {
-    const QString socket = qEnvironmentVariable("KX_MOUSE_EMULATOR");
+    const QString socket = trustedSwitch("KX_MOUSE_EMULATOR");
     if (socket.isEmpty()) return;
     QString output;
     emu::control(socket, {plugged ? QStringLiteral("plug") : QStringLiteral("unplug")}, output);

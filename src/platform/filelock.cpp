@@ -21,9 +21,13 @@ QString runtimeFolder() {
 }
 
 int openLocked(const QByteArray& path, bool wait) {
+    return openLockedAt(AT_FDCWD, path, wait);
+}
+
+int openLockedAt(int folderFd, const QByteArray& name, bool wait) {
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     int rc;
@@ -42,6 +46,10 @@ FileLock::FileLock(const QString& name) : FileLock(runtimeFolder(), name) {}
 FileLock::FileLock(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return;
     fd_ = openLocked(QFile::encodeName(joinPath(folder, name)), true);
+}
+
+FileLock::FileLock(int folderFd, const QString& name) {
+    if (folderFd >= 0) fd_ = openLockedAt(folderFd, QFile::encodeName(name), true);
 }
 
 FileLock::~FileLock() {

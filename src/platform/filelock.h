@@ -17,6 +17,8 @@ QString runtimeFolder();
 // free; otherwise failing at once while another process holds it. The descriptor, whose close
 // releases the lock, or -1.
 int openLocked(const QByteArray& path, bool wait);
+// The same for the file name of the open folder folderFd (a checked state folder of root's).
+int openLockedAt(int folderFd, const QByteArray& name, bool wait);
 
 // Holds an exclusive lock on the file `name` in runtimeFolder() from construction to
 // destruction, waiting for it as long as another process holds it. The file is created with
@@ -28,6 +30,8 @@ public:
     explicit FileLock(const QString& name);
     // The same lock on the file `name` in `folder` (state folders shared by several programs).
     FileLock(const QString& folder, const QString& name);
+    // The same lock on the file `name` of an open folder, looked up by no path.
+    FileLock(int folderFd, const QString& name);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/fs.h"
 
+#include "platform/trust.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -71,16 +73,17 @@ std::optional<QByteArray> finalTarget(QByteArray path) {
     return std::nullopt;
 }
 
-// Creates a new temporary file in folder under a short name of its own (".kx-" and six
+// Creates a new temporary file in the folder dirfd under a short name of its own (".kx-" and six
 // characters), so that any name that fits the folder can be replaced. The umask (and a default
 // ACL) narrows mode as for any other new file; it is never wider than the file it replaces.
-int createTemporary(const QByteArray& folder, mode_t mode, QByteArray* name) {
+int createTemporary(int dirfd, mode_t mode, QByteArray* name) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = folder + "/.kx-";
+        *name = ".kx-";
         for (int i = 0; i < 6; ++i)
             *name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd =
+            ::openat(dirfd, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1; // errno is still EEXIST
@@ -94,6 +97,53 @@ bool syncFolder(const QByteArray& folder) {
     ::close(fd);
     errno = savedErrno;
     return synced;
+}
+
+// Keeps errno across a close.
+void closeKeepingErrno(int fd) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+// The replacement itself, in an open folder: a temporary file of the folder, written and synced,
+// renamed over name, the folder synced. keptMode: the mode of the file replaced, if any.
+bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, std::optional<mode_t> keptMode,
+                     const QString& shown, QString* error) {
+    QByteArray temporary;
+    int fd = createTemporary(dirfd, keptMode ? *keptMode & 0777 : 0666, &temporary);
+    if (fd < 0) {
+        setError(error, errnoText("cannot create a temporary file for", shown));
+        return false;
+    }
+    bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) &&
+                   writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
+        errno = savedErrno;
+        setError(error, errnoText("cannot write", shown));
+        ::unlinkat(dirfd, temporary.constData(), 0);
+        return false;
+    }
+    if (::renameat(dirfd, temporary.constData(), dirfd, name.constData()) != 0) {
+        setError(error, errnoText("cannot replace", shown));
+        ::unlinkat(dirfd, temporary.constData(), 0);
+        return false;
+    }
+    // Make the rename itself durable; until then a crash may still bring the old content back.
+    // ("." of the folder is the folder itself, also when dirfd was opened with O_PATH.)
+    const int sync = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sync < 0 || ::fsync(sync) != 0) {
+        setError(error, errnoText("cannot sync the folder of", shown));
+        if (sync >= 0) closeKeepingErrno(sync);
+        return false;
+    }
+    ::close(sync);
+    return true;
 }
 
 } // namespace
@@ -154,6 +204,7 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
         return false;
     }
     const QByteArray folder = folderOf(*target);
+    const QByteArray name = target->mid(target->lastIndexOf('/') + 1);
 
     // A replaced file keeps its permissions (a 0600 file of recorded keystrokes stays private).
     std::optional<mode_t> keptMode;
@@ -164,37 +215,56 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
         setError(error, errnoText("cannot inspect", path));
         return false;
     }
-
-    QByteArray temporary;
-    int fd = createTemporary(folder, keptMode ? *keptMode & 0777 : 0666, &temporary);
-    if (fd < 0) {
+    const int dirfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) {
         setError(error, errnoText("cannot create a temporary file for", path));
         return false;
     }
-    bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) &&
-                   writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written) {
-        errno = savedErrno;
-        setError(error, errnoText("cannot write", path));
-        ::unlink(temporary.constData());
+    const bool replaced = replaceInFolder(dirfd, name, data, keptMode, path, error);
+    closeKeepingErrno(dirfd);
+    return replaced;
+}
+
+bool replaceFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error,
+                   mode_t newFileMode) {
+    const QByteArray native = QFile::encodeName(name);
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        setError(error, QStringLiteral("\"%1\" is not a file name").arg(name));
         return false;
     }
-    if (::rename(temporary.constData(), target->constData()) != 0) {
-        setError(error, errnoText("cannot replace", path));
-        ::unlink(temporary.constData());
+    std::optional<mode_t> keptMode = newFileMode;
+    struct stat st {};
+    if (::fstatat(folderFd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            setError(error, QStringLiteral("%1 is a symbolic link; it is left alone").arg(name));
+            return false;
+        }
+        if (S_ISREG(st.st_mode)) keptMode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        setError(error, errnoText("cannot inspect", name));
         return false;
     }
-    // Make the rename itself durable; until then a crash may still bring the old content back.
-    if (!syncFolder(folder)) {
-        setError(error, errnoText("cannot sync the folder of", path));
+    return replaceInFolder(folderFd, native, data, keptMode, name, error);
+}
+
+bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error) {
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(error, errno == ELOOP ? QStringLiteral("%1 is a symbolic link; it is left alone").arg(name)
+                                       : errnoText("cannot open", name));
         return false;
     }
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, QStringLiteral("not a regular file: %1").arg(name));
+        ::close(fd);
+        return false;
+    }
+    const bool written = writeAll(fd, data.constData(), data.size());
+    if (!written) setError(error, errnoText("cannot write", name));
+    ::close(fd);
+    return written;
 }
 
 bool renameDurably(const QString& from, const QString& to, QString* error) {
@@ -239,8 +309,8 @@ QString programFolder() {
         std::lock_guard lock(programFolderMutex);
         if (!programFolderOverride.isEmpty()) return programFolderOverride;
     }
-    const QByteArray env = qgetenv("KX_PROGRAM_DIR");
-    if (!env.isEmpty()) return QFile::decodeName(env);
+    const QString env = trustedSwitch("KX_PROGRAM_DIR");
+    if (!env.isEmpty()) return env;
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return QDir::currentPath();

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace platform {
 
 bool fileExists(const QString& path);
@@ -27,6 +29,15 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = q
 // the umask); a symbolic link stays and the file it finally points to is replaced. The
 // temporary name is short, so any file name the folder allows can be written.
 bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The writers that run as root: name (one level) in the open folder folderFd (a checked folder,
+// platform/trust.h), with nothing looked up by path. replaceFileAt replaces the file as
+// replaceFileAtomically does, but refuses a symbolic link in its place instead of following it;
+// appendToFileAt appends to a regular file (made 0600 when missing) and never opens a link.
+// A new file gets newFileMode whatever the umask (what root keeps must pass the trust check).
+bool replaceFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error = nullptr,
+                   mode_t newFileMode = 0644);
+bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error = nullptr);
 
 // Renames a file within its folder and makes the rename durable (fsync of the folder), so
 // that a later step cannot reach the disk before it. False, with the reason, on any failure.

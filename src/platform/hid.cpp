@@ -1,5 +1,7 @@
 #include "platform/hid.h"
 
+#include "platform/trust.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -47,8 +49,8 @@ std::shared_ptr<Backend> currentBackend() {
         std::lock_guard lock(overrideMutex);
         if (overrideBackend) return overrideBackend;
     }
-    const char* socket = std::getenv("KX_MOUSE_EMULATOR");
-    if (socket && *socket) return makeEmulatorBackend(QString::fromLocal8Bit(socket));
+    const QString socket = trustedSwitch("KX_MOUSE_EMULATOR");
+    if (!socket.isEmpty()) return makeEmulatorBackend(socket);
     return makeHidrawBackend();
 }
 

@@ -45,57 +45,25 @@ QString ProgramRun::describe() const {
     return QStringLiteral("exit %1").arg(exitCode);
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workingFolder,
-                      int timeoutMs) {
-    ProgramRun run;
-    if (!program.startsWith(QLatin1Char('/'))) {
-        run.error = QStringLiteral("\"%1\" is not an absolute path").arg(program);
-        return run;
+namespace {
+
+// The argument vector of a run: the words and the pointers into them.
+struct ArgumentVector {
+    ArgumentVector(const QString& program, const QStringList& args) {
+        words.push_back(QFile::encodeName(program));
+        for (const QString& a : args)
+            words.push_back(a.toUtf8());
+        for (QByteArray& w : words)
+            pointers.push_back(w.data());
+        pointers.push_back(nullptr);
     }
     std::vector<QByteArray> words;
-    words.push_back(QFile::encodeName(program));
-    for (const QString& a : args)
-        words.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> pointers;
+};
 
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        run.error = QString::fromLocal8Bit(strerror(errno));
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    const QByteArray folder = QFile::encodeName(workingFolder);
-    if (!workingFolder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A group of its own, so that a time-out ends whatever the program started as well; the
-    // signals the caller ignores or blocks are the child's defaults again.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    int readFd = pipeFds[0];
-    int writeFd = pipeFds[1];
-    closeFd(writeFd);
-    if (rc != 0) {
-        closeFd(readFd);
-        run.error = QString::fromLocal8Bit(strerror(rc));
-        return run;
-    }
+// Reads the output of the started program until it ends or the limit passes, then ends its group
+// and reaps it.
+void collect(ProgramRun& run, pid_t pid, int readFd, int timeoutMs) {
     run.started = true;
 
     // Reads output until the program closes it (ends) or the limit passes.
@@ -139,6 +107,121 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QSt
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     }
+}
+
+} // namespace
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workingFolder,
+                      int timeoutMs) {
+    ProgramRun run;
+    if (!program.startsWith(QLatin1Char('/'))) {
+        run.error = QStringLiteral("\"%1\" is not an absolute path").arg(program);
+        return run;
+    }
+    ArgumentVector argv(program, args);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        run.error = QString::fromLocal8Bit(strerror(errno));
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!workingFolder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A group of its own, so that a time-out ends whatever the program started as well; the
+    // signals the caller ignores or blocks are the child's defaults again.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv.pointers[0], &actions, &attr, argv.pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    int readFd = pipeFds[0];
+    int writeFd = pipeFds[1];
+    closeFd(writeFd);
+    if (rc != 0) {
+        closeFd(readFd);
+        run.error = QString::fromLocal8Bit(strerror(rc));
+        return run;
+    }
+    collect(run, pid, readFd, timeoutMs);
+    return run;
+}
+
+ProgramRun runProgramAt(int programFd, const QString& shownName, const QStringList& args, int workingFolderFd,
+                        int timeoutMs) {
+    ProgramRun run;
+    ArgumentVector argv(shownName, args);
+    int output[2];
+    int failure[2]; // the child's errno when the exec fails; closed by a successful exec
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        run.error = QString::fromLocal8Bit(strerror(errno));
+        return run;
+    }
+    if (::pipe2(failure, O_CLOEXEC) != 0) {
+        run.error = QString::fromLocal8Bit(strerror(errno));
+        closeFd(output[0]);
+        closeFd(output[1]);
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to the exec: the parent may run threads.
+        ::setpgid(0, 0);
+        const int nul = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int e = 0;
+        if (nul < 0 || ::dup2(nul, 0) < 0 || ::dup2(output[1], 1) < 0 || ::dup2(output[1], 2) < 0 ||
+            ::fchdir(workingFolderFd) != 0)
+            e = errno;
+        if (!e) {
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            for (int sig = 1; sig < NSIG; ++sig)
+                ::sigaction(sig, &dfl, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            // A script's interpreter reads the script through the descriptor: it stays open.
+            ::fcntl(programFd, F_SETFD, 0);
+            ::execveat(programFd, "", argv.pointers.data(), environ, AT_EMPTY_PATH);
+            e = errno;
+        }
+        [[maybe_unused]] const ssize_t n = ::write(failure[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    closeFd(output[1]);
+    closeFd(failure[1]);
+    if (pid < 0) {
+        run.error = QString::fromLocal8Bit(strerror(errno));
+        closeFd(output[0]);
+        closeFd(failure[0]);
+        return run;
+    }
+    ::setpgid(pid, pid); // also here, so that the group exists before any kill of it
+    int childErrno = 0;
+    ssize_t got;
+    do {
+        got = ::read(failure[0], &childErrno, sizeof childErrno);
+    } while (got < 0 && errno == EINTR);
+    closeFd(failure[0]);
+    if (got == sizeof childErrno) {
+        closeFd(output[0]);
+        reap(pid);
+        run.error = QString::fromLocal8Bit(strerror(childErrno));
+        return run;
+    }
+    collect(run, pid, output[0], timeoutMs);
     return run;
 }
 

@@ -28,4 +28,11 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workingFolder,
                       int timeoutMs);
 
+// The same for a program that was checked before it runs: the file programFd was opened on
+// (O_PATH will do) is executed (execveat) in the folder workingFolderFd, so that no path is looked
+// up again between the check and the run. shownName is the program's first argument and the name
+// in messages.
+ProgramRun runProgramAt(int programFd, const QString& shownName, const QStringList& args, int workingFolderFd,
+                        int timeoutMs);
+
 } // namespace platform

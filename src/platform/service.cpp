@@ -1,10 +1,12 @@
 #include "platform/service.h"
 
+#include "platform/trust.h"
+
 namespace platform::service {
 
 namespace {
 
-const char* const DefaultStateFolder = "/var/lib/kxsuite/services";
+const char* const DefaultStateFolder = "/var/lib/kxsuite/services"; // below the unit's StateDirectory
 const char* const StateFolderVariable = "KX_SERVICE_STATE_DIR";
 
 bool isNameCharacter(QChar c) {
@@ -25,6 +27,24 @@ QString escapedForUnit(QString s) {
     return s.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+// What the service may reach as root. It reads the program folder, walks sysfs and the hidraw
+// nodes, listens to udev (netlink) and talks to local sockets; it writes only below its state
+// folder (/var/lib/kxsuite: the service records, the device tree, the installed driver file),
+// and so does the installer tool it runs. Its own devices and network stay reachable: hidraw
+// needs /dev, and udev's notices come over netlink.
+const char* const UnitConfinement =
+    "StateDirectory=kxsuite\n"
+    "NoNewPrivileges=yes\n"
+    "ProtectSystem=strict\n"
+    "ProtectHome=yes\n"
+    "PrivateTmp=yes\n"
+    "RestrictAddressFamilies=AF_UNIX AF_NETLINK\n"
+    "ProtectKernelModules=yes\n"
+    "ProtectKernelTunables=yes\n"
+    "ProtectControlGroups=yes\n"
+    "RestrictSUIDSGID=yes\n"
+    "LockPersonality=yes\n";
+
 ManagerFactory& managerOverride() {
     static ManagerFactory factory;
     return factory;
@@ -39,12 +59,12 @@ ManagerFactory setManagerOverride(ManagerFactory factory) {
 }
 
 QString stateFolder() {
-    const QString set = qEnvironmentVariable(StateFolderVariable);
+    const QString set = trustedSwitch(StateFolderVariable);
     return set.isEmpty() ? QString::fromLatin1(DefaultStateFolder) : set;
 }
 
 bool simulatedSelected() {
-    return !qEnvironmentVariable(StateFolderVariable).isEmpty();
+    return !trustedSwitch(StateFolderVariable).isEmpty();
 }
 
 std::unique_ptr<Manager> managerFor(std::uint32_t serviceType) {
@@ -52,6 +72,22 @@ std::unique_ptr<Manager> managerFor(std::uint32_t serviceType) {
     if (serviceType == SERVICE_KERNEL_DRIVER || simulatedSelected())
         return makeSimulatedManager(stateFolder());
     return makeSystemdManager();
+}
+
+QString unitStateFolder() {
+    return QStringLiteral("/var/lib/kxsuite");
+}
+
+std::optional<QString> hiddenFromUnit(const QString& programPath) {
+    // ProtectHome=yes and PrivateTmp=yes: the service would find no program there.
+    for (const char* hidden : {"/home", "/root", "/run/user", "/tmp", "/var/tmp"}) {
+        const QString folder = QLatin1String(hidden);
+        if (programPath == folder || programPath.startsWith(folder + QLatin1Char('/')))
+            return QStringLiteral("the service's confinement hides %1 from it (ProtectHome=yes, PrivateTmp=yes); "
+                                  "install the program elsewhere, such as below /usr or /opt")
+                .arg(folder);
+    }
+    return std::nullopt;
 }
 
 bool isValidServiceName(const QString& name) {
@@ -78,6 +114,7 @@ std::optional<QString> systemdUnitText(const ServiceConfig& config) {
     text += QStringLiteral("Type=simple\n");
     text += QStringLiteral("ExecStart=\"%1\"\n").arg(path);
     // No User=: a system unit runs as root, the local system account of the service.
+    text += QLatin1String(UnitConfinement);
     text += QStringLiteral("\n[Install]\n");
     text += QStringLiteral("WantedBy=multi-user.target\n");
     return text;

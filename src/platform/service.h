@@ -96,9 +96,20 @@ using ManagerFactory = std::function<std::unique_ptr<Manager>(std::uint32_t serv
 ManagerFactory setManagerOverride(ManagerFactory factory);
 
 // The systemd unit of a service program: Description the display name, ExecStart the binary
-// path (quoted for systemd), enabled for an automatic start, run as root. nullopt when the
-// path is not absolute or holds a character a unit file cannot carry.
+// path (quoted for systemd), enabled for an automatic start, run as root and confined: no new
+// privileges, the whole file system read-only but for its state folder (StateDirectory=, which
+// systemd makes), no homes, a private /tmp, only local and netlink sockets, kernel modules,
+// tunables and control groups out of reach, no set-user-id files, one execution domain. nullopt
+// when the path is not absolute or holds a character a unit file cannot carry.
 std::optional<QString> systemdUnitText(const ServiceConfig& config);
+
+// The one folder the unit lets the service write, /var/lib/kxsuite; every default state folder
+// lies below it.
+QString unitStateFolder();
+
+// Why the unit's confinement would hide a program at this path from the service (below a home,
+// /root, /run/user or a temporary folder), or nullopt when it can run from there.
+std::optional<QString> hiddenFromUnit(const QString& programPath);
 
 // Whether a name can be a service name (a unit or a file name): 1 to 64 ASCII letters, digits,
 // "_", "-" and ".", not beginning with "." or "-".

@@ -1,11 +1,14 @@
 // The simulated service control manager: one JSON record per service in a state folder, a lock
 // around every change, and a journal of the changes ("create NAME", "delete NAME", ...) that
-// tests read to see what happened in which order.
+// tests read to see what happened in which order. The service program keeps its drivers' records
+// here as root: the folder is checked from "/" down (platform/trust.h) and every record, the
+// journal and the lock are reached through its descriptor, never through a symbolic link.
 #include "platform/service.h"
 
 #include "platform/errors.h"
 #include "platform/filelock.h"
 #include "platform/fs.h"
+#include "platform/trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,20 +86,20 @@ public:
     explicit SimulatedManager(QString folder) : folder_(std::move(folder)) {}
 
     std::uint32_t connect() override {
-        if (QFileInfo::exists(joinPath(folder_, QStringLiteral("no-rights"))))
+        QString why;
+        dir_ = openTrustedFolder(folder_, 0700, &why);
+        if (!dir_) return fail(ERROR_ACCESS_DENIED, "the service records are refused: " + why);
+        struct stat st {};
+        if (::fstatat(dir_.get(), "no-rights", &st, AT_SYMLINK_NOFOLLOW) == 0)
             return fail(ERROR_ACCESS_DENIED, "no rights");
-        if (!QDir(folder_).exists()) {
-            if (!QDir().mkpath(folder_)) return fail(ERROR_ACCESS_DENIED, "cannot make " + folder_);
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        if (::access(QFile::encodeName(folder_).constData(), R_OK | W_OK | X_OK) != 0)
+        if (::faccessat(dir_.get(), ".", R_OK | W_OK | X_OK, 0) != 0)
             return fail(ERROR_ACCESS_DENIED, "cannot write " + folder_);
         return ERROR_SUCCESS;
     }
 
     std::uint32_t query(const QString& name, ServiceConfig& config, ServiceStatus& status) override {
         if (const std::uint32_t e = connect()) return e;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (const std::uint32_t e = load(name, r)) return e;
         config = r->config;
@@ -107,7 +110,7 @@ public:
     std::uint32_t create(const ServiceConfig& config) override {
         if (const std::uint32_t e = connect()) return e;
         if (!isValidServiceName(config.name)) return fail(ERROR_INVALID_NAME, "invalid service name");
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         const std::uint32_t e = load(config.name, r);
         if (e == ERROR_SUCCESS)
@@ -119,7 +122,7 @@ public:
 
     std::uint32_t change(const ServiceConfig& config) override {
         if (const std::uint32_t e = connect()) return e;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (const std::uint32_t e = load(config.name, r)) return e;
         if (r->status.markedForDelete) return fail(ERROR_SERVICE_MARKED_FOR_DELETE, "marked for delete");
@@ -131,7 +134,7 @@ public:
 
     std::uint32_t remove(const QString& name) override {
         if (const std::uint32_t e = connect()) return e;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (const std::uint32_t e = load(name, r)) return e;
         if (r->status.markedForDelete) return fail(ERROR_SERVICE_MARKED_FOR_DELETE, "marked for delete");
@@ -144,7 +147,7 @@ public:
 
     std::uint32_t start(const QString& name) override {
         if (const std::uint32_t e = connect()) return e;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (const std::uint32_t e = load(name, r)) return e;
         if (r->status.markedForDelete) return fail(ERROR_SERVICE_MARKED_FOR_DELETE, "marked for delete");
@@ -158,7 +161,7 @@ public:
         qint64 pid = 0;
         QString program;
         {
-            FileLock lock(folder_, LockName);
+            FileLock lock(dir_.get(), LockName);
             std::optional<Record> r;
             if (const std::uint32_t e = load(name, r)) return e;
             if (r->status.state != SERVICE_RUNNING) return fail(ERROR_SERVICE_NOT_ACTIVE, "not running");
@@ -184,7 +187,7 @@ public:
 
     void reportRunning(const QString& name, qint64 pid) override {
         if (connect()) return;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (load(name, r)) return;
         r->status.state = SERVICE_RUNNING;
@@ -194,7 +197,7 @@ public:
 
     void reportStopped(const QString& name) override {
         if (connect()) return;
-        FileLock lock(folder_, LockName);
+        FileLock lock(dir_.get(), LockName);
         std::optional<Record> r;
         if (load(name, r) || r->status.state == SERVICE_STOPPED) return;
         if (r->status.markedForDelete) {
@@ -216,44 +219,43 @@ private:
         return code;
     }
 
-    QString recordPath(const QString& name) const {
-        return joinPath(folder_, name.toLower() + QStringLiteral(".json"));
-    }
+    static QString recordName(const QString& name) { return name.toLower() + QStringLiteral(".json"); }
 
     std::uint32_t load(const QString& name, std::optional<Record>& r) {
         if (!isValidServiceName(name)) return fail(ERROR_SERVICE_DOES_NOT_EXIST, "no such service");
-        const QString path = recordPath(name);
-        if (!QFileInfo::exists(path)) return fail(ERROR_SERVICE_DOES_NOT_EXIST, "no such service");
         QString error;
-        const auto bytes = readWholeFile(path, 1 << 20, &error);
+        bool missing = false;
+        const auto bytes = readTrustedFile(dir_, folder_, recordName(name), 1 << 20, &error, &missing);
+        if (missing) return fail(ERROR_SERVICE_DOES_NOT_EXIST, "no such service");
         if (!bytes) return fail(ERROR_GEN_FAILURE, error);
         const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
         r = doc.isObject() ? fromJson(doc.object()) : std::nullopt;
-        if (!r) return fail(ERROR_GEN_FAILURE, path + " is damaged");
+        if (!r) return fail(ERROR_GEN_FAILURE, joinPath(folder_, recordName(name)) + " is damaged");
         return ERROR_SUCCESS;
     }
 
     std::uint32_t store(const Record& r, const QString& what) {
         QString error;
-        if (!replaceFileAtomically(recordPath(r.config.name), QJsonDocument(toJson(r)).toJson(), &error))
+        if (!replaceFileAt(dir_.get(), recordName(r.config.name), QJsonDocument(toJson(r)).toJson(), &error))
             return fail(ERROR_ACCESS_DENIED, error);
         journal(what, r.config.name);
         return ERROR_SUCCESS;
     }
 
     std::uint32_t erase(const QString& name, const QString& what) {
-        if (!QFile::remove(recordPath(name))) return fail(ERROR_ACCESS_DENIED, "cannot remove the record");
+        if (::unlinkat(dir_.get(), QFile::encodeName(recordName(name)).constData(), 0) != 0)
+            return fail(ERROR_ACCESS_DENIED, "cannot remove the record");
         journal(what, name);
         return ERROR_SUCCESS;
     }
 
     void journal(const QString& what, const QString& name) {
-        QFile f(joinPath(folder_, QStringLiteral("journal.log")));
-        if (f.open(QIODevice::Append | QIODevice::Text))
-            f.write((what + QLatin1Char(' ') + name + QLatin1Char('\n')).toUtf8());
+        appendToFileAt(dir_.get(), QStringLiteral("journal.log"),
+                       (what + QLatin1Char(' ') + name + QLatin1Char('\n')).toUtf8());
     }
 
     QString folder_;
+    TrustedFd dir_; // the checked folder, from connect()
     QString message_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "platform/trust.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,13 +142,14 @@ private:
         const std::optional<QString> text = systemdUnitText(config);
         if (!text)
             return fail(ERROR_INVALID_PARAMETER, QStringLiteral("the program path cannot go into a unit"));
+        if (const auto hidden = hiddenFromUnit(config.binaryPath)) return fail(ERROR_INVALID_PARAMETER, *hidden);
         QString error;
         if (::geteuid() != 0)
             return fail(ERROR_ACCESS_DENIED, QStringLiteral("only root can install a system service"));
-        if (!replaceFileAtomically(unitPath(config.name), text->toUtf8(), &error))
+        // Written as root: into the checked unit folder, never through a link, mode 0644.
+        const TrustedFd folder = openTrustedFolder(QString::fromLatin1(UnitFolder), 0755, &error);
+        if (!folder || !replaceFileAt(folder.get(), unit(config.name), text->toUtf8(), &error, 0644))
             return fail(ERROR_ACCESS_DENIED, error);
-        QFile::setPermissions(unitPath(config.name),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         const ProgramRun reload = systemctl({QStringLiteral("daemon-reload")});
         if (!reload.succeeded()) return failed(reload);
         const QString verb =

@@ -3,6 +3,7 @@
 #include "service/uiRvtkSrvMonitor.h"
 
 #include "platform/errors.h"
+#include "platform/trust.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -56,9 +57,18 @@ QString Reason(std::uint32_t code, const svc::Manager& manager) {
 
 int Install(bool silent) {
     TQVGMRvtkSrv module;
+    const svc::ServiceConfig settings = module.ServiceSettings();
+    // The registered program runs as root at every boot: a copy that another user could change
+    // (it, or a folder above it), or one of another user's, would hand them root.
+    QString distrust;
+    if (!platform::isTrustedPath(settings.binaryPath, &distrust))
+        return Fail(QStringLiteral("the service could not be installed: %1; the service runs as root, so its "
+                                   "program and every folder above it must belong to root and be writable by "
+                                   "no one else")
+                        .arg(distrust));
     const auto manager = svc::managerFor(svc::SERVICE_WIN32_OWN_PROCESS);
     std::uint32_t e = manager->connect();
-    if (!e) e = manager->create(module.ServiceSettings());
+    if (!e) e = manager->create(settings);
     if (e) return Fail(QStringLiteral("the service could not be installed: %1").arg(Reason(e, *manager)));
     Say(silent, QStringLiteral("Service installed successfully"));
     return 0;

@@ -153,7 +153,18 @@ TEST(SystemdUnitTest, TextOfTheServiceProgramsUnit) {
     c.binaryPath = "/opt/kx suite/qvgmsrv";
     EXPECT_EQ(svc::systemdUnitText(c).value_or("none"),
               "[Unit]\nDescription=QV Gaming Mouse Service\n\n"
-              "[Service]\nType=simple\nExecStart=\"/opt/kx suite/qvgmsrv\"\n\n"
+              "[Service]\nType=simple\nExecStart=\"/opt/kx suite/qvgmsrv\"\n"
+              "StateDirectory=kxsuite\n"
+              "NoNewPrivileges=yes\n"
+              "ProtectSystem=strict\n"
+              "ProtectHome=yes\n"
+              "PrivateTmp=yes\n"
+              "RestrictAddressFamilies=AF_UNIX AF_NETLINK\n"
+              "ProtectKernelModules=yes\n"
+              "ProtectKernelTunables=yes\n"
+              "ProtectControlGroups=yes\n"
+              "RestrictSUIDSGID=yes\n"
+              "LockPersonality=yes\n\n"
               "[Install]\nWantedBy=multi-user.target\n");
     // Nothing of the path is read as a variable, a specifier or the end of the word.
     c.binaryPath = "/opt/$HOME/100%/a\"b\\c";

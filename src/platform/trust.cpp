@@ -26,8 +26,8 @@ QString distrust(const struct stat& st) {
     // In a sticky folder only an entry's owner may rename or remove it, so what a checked entry
     // holds cannot be swapped by the others who may write there.
     if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) return {};
-    if (st.st_mode & S_IWGRP) return QStringLiteral("is writable by its group");
     if (st.st_mode & S_IWOTH) return QStringLiteral("is writable by others");
+    if (st.st_mode & S_IWGRP) return QStringLiteral("is writable by its group");
     return {};
 }
 

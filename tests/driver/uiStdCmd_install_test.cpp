@@ -12,6 +12,7 @@
 #include "platform/service.h"
 
 #include "support/DriverSetup.h"
+#include "support/OtherUser.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -21,6 +22,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -449,6 +458,101 @@ TEST_F(InstallTest, AnUnreadableTreeMeansNoEnumeration) {
     EXPECT_TRUE(w.setup.toolRuns().empty());
     EXPECT_EQ(readAll(w.env.path("devsetup/tree.json")), "{ not a tree");
     EXPECT_EQ(cmd.InstallLog().filter("cannot be enumerated").size(), 1);
+}
+
+// A user who may change the program folder swaps the package folder with one of their own, over
+// and over, while the service's passes run (each would run the installer tool). The tool and the
+// folder the check saw must be what runs: their tool never runs, however the race falls.
+TEST_F(InstallTest, AnotherUsersSwapOfThePackageFolderNeverRunsTheirTool_MendedFault) {
+    if (!kxtest::OtherUser::available()) GTEST_SKIP() << kxtest::OtherUser::whyUnavailable();
+    World w(Windows64);
+    w.setup.writeConfig(ToolWay);
+    const QString program = w.setup.programFolder();
+    const QString ran = w.env.path("their-tool-ran");
+    auto script = [](const QString& path, const QByteArray& body) {
+        kxtest::writeFile(path, "#!/bin/sh\n" + body + "\n");
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+    };
+    // Our tool succeeds without installing, so that every pass runs it again.
+    script(program + "/DRIVERX64/DIFxCmd", "exit 0");
+    const QString theirs = program + "/DRIVERX64.theirs";
+    QDir().mkpath(theirs);
+    script(theirs + "/DIFxCmd", "touch '" + QFile::encodeName(ran) + "'");
+    QFile::copy(program + "/DRIVERX64/usbrvtk00001.inf", theirs + "/usbrvtk00001.inf");
+    for (const QString& f : {theirs + "/DIFxCmd", theirs + "/usbrvtk00001.inf", theirs, program})
+        kxtest::OtherUser::give(f);
+
+    const int folder = ::open(QFile::encodeName(program).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    {
+        kxtest::OtherUser::Acting swapper([folder] {
+            for (;;)
+                ::renameat2(folder, "DRIVERX64", folder, "DRIVERX64.theirs", RENAME_EXCHANGE);
+        });
+        TuiSTDCommand cmd;
+        QElapsedTimer clock;
+        clock.start();
+        // Before the mend their tool ran within a few hundred passes (0.1 to 2.3 s).
+        for (int pass = 0; pass < 400 && clock.elapsed() < 5000 && !QFileInfo::exists(ran); ++pass)
+            cmd.HidInstallDriver(true);
+        EXPECT_FALSE(QFileInfo::exists(ran)) << "their tool ran as root";
+        EXPECT_FALSE((cmd.InstallLog() + cmd.ConfigProblems()).filter("belongs to user 54321").isEmpty())
+            << (cmd.InstallLog() + cmd.ConfigProblems()).join("\n").toStdString();
+    }
+    ::close(folder);
+}
+
+// Root's writes: the driver copy, the service records and their journal, the device tree. A link
+// in their place (or in place of the drivers folder) never carries a write to what it names.
+TEST_F(InstallTest, RootNeverWritesThroughALink_MendedFault) {
+    const struct {
+        const char* name;
+        QByteArray victim; // what the linked file holds, and must still hold
+        std::function<void(World&, const QString& victim)> plant;
+    } cases[] = {
+        {"a link named like the installed driver file", "private",
+         [](World& w, const QString& victim) {
+             QDir().mkpath(QFileInfo(w.setup.installedDriver()).absolutePath());
+             QFile::link(victim, w.setup.installedDriver());
+         }},
+        {"a link in place of the drivers folder", "private",
+         [](World& w, const QString& victim) {
+             QDir().mkpath(w.env.path("windows/System32"));
+             QFile::remove(victim);
+             QDir().mkpath(victim);
+             QFile::link(victim, w.env.path("windows/System32/Drivers"));
+         }},
+        {"a link in place of the device tree", "[]",
+         [](World& w, const QString& victim) { QFile::link(victim, w.env.path("devsetup/tree.json")); }},
+        {"a link in place of our service's record", "",
+         [](World& w, const QString& victim) {
+             w.installOurService();
+             QFile::remove(victim);
+             QFile::rename(w.env.path("services/usbrvtk00001.json"), victim);
+             QFile::link(victim, w.env.path("services/usbrvtk00001.json"));
+         }},
+        {"a link in place of the services' journal", "private",
+         [](World& w, const QString& victim) {
+             QDir().mkpath(w.env.path("services"));
+             QFile::link(victim, w.env.path("services/journal.log"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w(Windows64);
+        w.setup.writeConfig(DirectWay);
+        const QString victim = w.env.path("victim");
+        kxtest::writeFile(victim, c.victim);
+        QDir().mkpath(w.env.path("devsetup"));
+        c.plant(w, victim);
+        const QByteArray before = QFileInfo(victim).isFile() ? readAll(victim) : QByteArray();
+        TuiSTDCommand cmd;
+        cmd.HidInstallDriver(true);
+        if (QFileInfo(victim).isDir())
+            EXPECT_TRUE(QDir(victim).isEmpty()) << "the driver was written into the linked folder";
+        else
+            EXPECT_EQ(readAll(victim), before);
+    }
 }
 
 } // namespace

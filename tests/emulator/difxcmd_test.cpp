@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +88,29 @@ TEST_F(DIFxCmdTest, InstallAndRemoveOurFilterOnly) {
     const auto runs = setup.toolRuns();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1].args.at(0), "/u");
+}
+
+// DIFxCmd runs as root: its log is never opened through a link, and as root a log below a folder
+// others may change is ignored (the tool says so and runs on).
+TEST_F(DIFxCmdTest, TheLogNeverFollowsALinkAndAsRootIgnoresAnUnsafeFolder_MendedFault) {
+    kxtest::writeFile(env.path("victim"), "private");
+    QFile::link(env.path("victim"), env.path("tool.log"));
+    env.setVar("KX_DIFXCMD_LOG", env.path("tool.log").toStdString());
+    QString err;
+    EXPECT_EQ(run({"/i", "missing.inf"}, &err), 1);
+    QFile victim(env.path("victim"));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "private");
+    EXPECT_TRUE(err.contains("symbolic link")) << err.toStdString();
+
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the switches are checked only when the tool runs as root";
+    QDir().mkpath(env.path("open"));
+    ::chmod(QFile::encodeName(env.path("open")).constData(), 0777);
+    env.setVar("KX_DIFXCMD_LOG", env.path("open/tool.log").toStdString());
+    EXPECT_EQ(run({"/i", "missing.inf"}, &err), 1);
+    EXPECT_FALSE(QFile::exists(env.path("open/tool.log")));
+    EXPECT_TRUE(err.contains("KX_DIFXCMD_LOG is ignored")) << err.toStdString();
+    EXPECT_TRUE(err.contains("/open is writable by others")) << err.toStdString();
 }
 
 } // namespace

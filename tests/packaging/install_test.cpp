@@ -138,6 +138,25 @@ TEST_F(Installed, ServiceUnitIsTheOneTheServiceRegistersForTheInstalledProgram) 
     EXPECT_EQ(QString::fromUtf8(readAll(at("usr/lib/systemd/system/QVGMRvtkSrv.service"))), *expected);
 }
 
+// systemd's own check of the unit, with its confinement, for this build's program (which must
+// exist for the check).
+TEST(SystemdUnit, PassesSystemdAnalyzeVerify) {
+    const QString analyze = QStringLiteral("/usr/bin/systemd-analyze");
+    if (!QFileInfo(analyze).isExecutable())
+        GTEST_SKIP() << "systemd-analyze is not installed (Debian package systemd): the unit is not verified";
+    QTemporaryDir dir;
+    const QString unit = dir.path() + "/QVGMRvtkSrv.service";
+    const ToolRun made = run(BuildDir + "/tools/kx_make_system_files",
+                             {"systemd-unit", QStringLiteral(KX_PROGRAM_DIR "/qvgmsrv"), unit});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    ASSERT_TRUE(readAll(unit).contains("ProtectSystem=strict"));
+    const ToolRun verified = run(analyze, {"verify", unit});
+    EXPECT_EQ(verified.exitCode, 0) << verified.output.toStdString();
+    // Unknown keys and bad values are only warned about: the unit's own lines must draw none.
+    for (const QByteArray& line : verified.output.split('\n'))
+        EXPECT_FALSE(line.contains("QVGMRvtkSrv.service")) << line.toStdString();
+}
+
 TEST_F(Installed, DesktopEntriesStartInstalledPrograms) {
     struct Entry {
         const char* file;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +202,39 @@ TEST(Files, SaveThroughALinkLoopFailsAndWritesNothing) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(env.path("a")).isSymLink());
     EXPECT_EQ(filesIn(env.root()).size(), 2) << "only the two links";
+}
+
+// What root writes (the driver copy, the service records, the device tree, logs) goes into an
+// open folder and never through a link: the link stays, what it names is untouched.
+TEST(Files, RootsWritersNeverWriteThroughALink_MendedFault) {
+    kxtest::TempEnv env;
+    const QString folder = env.path("state");
+    QDir().mkpath(folder);
+    kxtest::writeFile(env.path("victim"), "private");
+    QFile::link(env.path("victim"), folder + "/record.json");
+    QFile::link(env.path("victim"), folder + "/journal.log");
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QString error;
+    EXPECT_FALSE(replaceFileAt(fd, "record.json", "root's record", &error));
+    EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+    EXPECT_FALSE(appendToFileAt(fd, "journal.log", "root's line\n", &error));
+    EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+    EXPECT_EQ(readWholeFile(env.path("victim")).value(), "private");
+    EXPECT_TRUE(QFileInfo(folder + "/record.json").isSymLink());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2) << "no temporary left";
+
+    // A new file gets the mode asked for whatever the umask; an existing one keeps its own.
+    const mode_t previous = ::umask(0);
+    ASSERT_TRUE(replaceFileAt(fd, "new.json", "one", &error)) << error.toStdString();
+    ::umask(previous);
+    EXPECT_EQ(QFileInfo(folder + "/new.json").permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+                  QFile::ReadOther);
+    ASSERT_TRUE(appendToFileAt(fd, "plain.log", "a\n", &error));
+    ASSERT_TRUE(appendToFileAt(fd, "plain.log", "b\n", &error));
+    EXPECT_EQ(readWholeFile(folder + "/plain.log").value(), "a\nb\n");
+    ::close(fd);
 }
 
 TEST(ProgramFolder, OverrideWins) {

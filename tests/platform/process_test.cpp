@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,42 @@ TEST(ProcessTest, TheTimeLimitEndsTheProgramAndWhatItStarted) {
         if (!gone) QThread::msleep(10);
     }
     EXPECT_TRUE(gone) << "the program's own child outlived the limit";
+}
+
+// A checked program runs through its descriptor: replacing the file at its path after the check
+// changes nothing, and it runs in the folder its descriptor names, with the time limit as ever.
+TEST(ProcessTest, ACheckedProgramRunsFromItsDescriptorNotItsPath) {
+    QTemporaryDir dir;
+    const QString tool = dir.path() + "/tool";
+    auto script = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + text + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    script(tool, "echo checked \"$@\"; pwd");
+    QDir().mkpath(dir.path() + "/work");
+    const int toolFd = ::open(QFile::encodeName(tool).constData(), O_PATH | O_CLOEXEC);
+    const int folderFd = ::open(QFile::encodeName(dir.path() + "/work").constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(toolFd, 0);
+    ASSERT_GE(folderFd, 0);
+    script(dir.path() + "/other", "echo swapped");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.path() + "/other").constData(), QFile::encodeName(tool).constData()), 0);
+    QDir(dir.path()).rename("work", "moved");
+
+    const auto run = platform::runProgramAt(toolFd, tool, {"a b"}, folderFd, 5000);
+    ASSERT_TRUE(run.succeeded()) << run.describe().toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.output), "checked a b\n" + QDir(dir.path()).canonicalPath() + "/moved\n");
+
+    const auto slow = platform::runProgramAt(::open("/bin/sh", O_PATH | O_CLOEXEC), "/bin/sh", {"-c", "sleep 30"},
+                                             folderFd, 300);
+    EXPECT_TRUE(slow.timedOut);
+    const auto none = platform::runProgramAt(folderFd, "folder", {}, folderFd, 300);
+    EXPECT_FALSE(none.started);
+    EXPECT_FALSE(none.error.isEmpty());
+    ::close(toolFd);
+    ::close(folderFd);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/service.h"
 
+#include "platform/devsetup.h"
 #include "platform/errors.h"
 
 #include "support/TempEnv.h"
@@ -143,6 +144,31 @@ TEST_F(ServiceTest, ADamagedRecordIsKeptAndItsNameStaysTaken) {
     QFile f(env.path("services/kxflt.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "{ damaged");
+}
+
+// The unit lets the service write one folder: every state folder the service and its tool keep by
+// default lies below it, and the unit names it.
+TEST(SystemdUnitTest, EveryDefaultStateFolderLiesInTheUnitsStateDirectory) {
+    kxtest::TempEnv env;
+    for (const char* v : {"KX_SERVICE_STATE_DIR", "KX_DEVSETUP_DIR", "KX_WINDOWS_DIR"})
+        env.setVar(v, std::nullopt);
+    const QString state = svc::unitStateFolder();
+    for (const QString& folder : {svc::stateFolder(), platform::devsetup::stateFolder(),
+                                  platform::devsetup::windowsFolder()})
+        EXPECT_TRUE(folder.startsWith(state + "/")) << folder.toStdString();
+    svc::ServiceConfig c;
+    c.binaryPath = "/usr/lib/kxsuite/qvgmsrv";
+    EXPECT_TRUE(svc::systemdUnitText(c)->contains("\nStateDirectory=" + state.section('/', -1) + "\n"));
+    EXPECT_TRUE(state.startsWith("/var/lib/")) << "StateDirectory= names a folder of /var/lib";
+}
+
+TEST(SystemdUnitTest, AProgramTheConfinementHidesIsNamed) {
+    for (const char* hidden : {"/home/ann/build/qvgmsrv", "/root/qvgmsrv", "/tmp/x/qvgmsrv", "/var/tmp/qvgmsrv",
+                               "/run/user/1000/qvgmsrv"})
+        EXPECT_TRUE(svc::hiddenFromUnit(hidden)) << hidden;
+    for (const char* seen : {"/usr/lib/kxsuite/qvgmsrv", "/opt/kx/qvgmsrv", "/usr/local/lib/kxsuite/qvgmsrv",
+                             "/homestead/qvgmsrv", "/tmpfiles/qvgmsrv"})
+        EXPECT_FALSE(svc::hiddenFromUnit(seen)) << seen;
 }
 
 TEST(SystemdUnitTest, TextOfTheServiceProgramsUnit) {

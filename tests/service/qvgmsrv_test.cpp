@@ -11,18 +11,22 @@
 
 #include "support/ChildProcess.h"
 #include "support/DriverSetup.h"
+#include "support/OtherUser.h"
 #include "support/Emulator.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +89,45 @@ TEST_F(QvgmsrvTest, InstallSwitchesRegisterTheService) {
         EXPECT_NE(run({word, "/silent"}).exitCode, 0);
         ASSERT_EQ(svc::makeSimulatedManager(svc::stateFolder())->remove(Name), 0u);
     }
+}
+
+// The registered program runs as root at every boot: a copy that another user could change, or
+// one that is theirs, is refused with the reason and nothing is registered.
+TEST_F(QvgmsrvTest, InstallRefusesACopyAnotherUserCouldChange_MendedFault) {
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool theirs;
+        const char* reason;
+    } cases[] = {
+        {"in a folder others may write", 0777, false, "/open is writable by others"},
+        {"in a folder its group may write", 0775, false, "/open is writable by its group"},
+        {"a copy of another user's", 0755, true, "/open/qvgmsrv belongs to user 54321"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.theirs && !kxtest::OtherUser::available()) {
+            std::printf("skipped case \"%s\": %s\n", c.name, kxtest::OtherUser::whyUnavailable());
+            continue;
+        }
+        const QString folder = env.path("open");
+        QDir().mkpath(folder);
+        const QString copy = folder + "/qvgmsrv";
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(program(), copy));
+        ::chmod(QFile::encodeName(folder).constData(), c.folderMode);
+        if (c.theirs) kxtest::OtherUser::give(copy);
+        QProcess p;
+        p.start(copy, {"-install"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_NE(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+        EXPECT_FALSE(registered());
+    }
+    // The build's own program, in folders of root's, is registered.
+    EXPECT_EQ(run({"-install", "-silent"}).exitCode, 0);
 }
 
 TEST_F(QvgmsrvTest, StartAndStopAskTheManagerAndSayWhyTheyFail) {

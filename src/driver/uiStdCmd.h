@@ -7,8 +7,10 @@
 //
 // It shows nothing and starts no thread. config.ini is read once, at creation; a name there that
 // could lead out of the driver's folders is refused and reported, and then never used. Since the
-// service runs as root, config.ini and the driver package steer it only when they belong to root
-// or the running user, are writable by no one else and are no symbolic links. The installer logs
+// service runs as root, config.ini and the driver package steer it only when they and every folder
+// above them pass platform::isTrustedPath, and what was checked is what is used: the tool runs
+// through its checked descriptor, config.ini and the driver file are read through descriptors of
+// the checked folder, and the driver copy is written into a checked folder. The installer logs
 // what each pass did and why it refused or failed (stderr, which is the journal of the service).
 
 #include <cstdint>

@@ -82,9 +82,10 @@ TEST(ProcessTest, ACheckedProgramRunsFromItsDescriptorNotItsPath) {
     ASSERT_TRUE(run.succeeded()) << run.describe().toStdString();
     EXPECT_EQ(QString::fromUtf8(run.output), "checked a b\n" + QDir(dir.path()).canonicalPath() + "/moved\n");
 
-    const auto slow = platform::runProgramAt(::open("/bin/sh", O_PATH | O_CLOEXEC), "/bin/sh", {"-c", "sleep 30"},
-                                             folderFd, 300);
+    const int shell = ::open("/bin/sh", O_PATH | O_CLOEXEC);
+    const auto slow = platform::runProgramAt(shell, "/bin/sh", {"-c", "sleep 30"}, folderFd, 300);
     EXPECT_TRUE(slow.timedOut);
+    ::close(shell);
     const auto none = platform::runProgramAt(folderFd, "folder", {}, folderFd, 300);
     EXPECT_FALSE(none.started);
     EXPECT_FALSE(none.error.isEmpty());

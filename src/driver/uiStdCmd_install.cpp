@@ -12,7 +12,6 @@
 #include "platform/service.h"
 #include "platform/trust.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 

@@ -185,6 +185,43 @@ TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
     EXPECT_EQ(kxcfg.exitCode(), 0);
 }
 
+// Mended: kxcfg --help aborted without a display (the toolkit's platform message, status 134),
+// and qvgmsrv --help ran the service. Each installed command prints its usage and ends with 0
+// before it starts anything: no display needed, no lock, socket or state folder made.
+TEST_F(Installed, HelpOfEveryCommandPrintsItsUsageWithoutADisplayAndStartsNothing_MendedFault) {
+    kxtest::TempEnv env;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    // Where the service would keep its state: in the test's folder, whatever the program does.
+    const QStringList stateFolders{env.path("services"), env.path("devsetup"), env.path("windows")};
+    for (const auto& [name, folder] : {std::pair{"KX_SERVICE_STATE_DIR", stateFolders[0]},
+                                       std::pair{"KX_DEVSETUP_DIR", stateFolders[1]},
+                                       std::pair{"KX_WINDOWS_DIR", stateFolders[2]}})
+        environment.insert(name, folder);
+    for (const QString& program : installedPrograms()) {
+        for (const char* help : {"--help", "-h"}) {
+            SCOPED_TRACE((program + " " + help).toStdString());
+            QProcess p;
+            p.setProcessEnvironment(environment);
+            kxtest::endWithTestProcess(p);
+            p.start(at("usr/bin/" + program), {help});
+            if (!p.waitForFinished(10000)) {
+                p.kill();
+                p.waitForFinished(3000);
+                ADD_FAILURE() << "still running after 10 s";
+                continue;
+            }
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_TRUE(p.readAllStandardOutput().startsWith("Usage: " + program.toUtf8() + " "));
+        }
+    }
+    EXPECT_TRUE(QDir(env.runtimeDir()).isEmpty());
+    for (const QString& folder : stateFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+}
+
 // The rule's match lines are those of the hardware ids config.ini lists, read here as the
 // programs read them and matched with a pattern of the test's own.
 TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {

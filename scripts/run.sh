@@ -69,21 +69,25 @@ end_processes() {
   done
 }
 
-# A configuration program the monitor started runs in a session of its own: it is found by
-# this run's socket in its environment (one read of the environments, no process per process).
-programs_of_the_monitor() {
+# The programs start each other in sessions of their own (the monitor the configuration
+# program as the mouse comes, the configuration program a monitor when it finds none): they are
+# found by this run's socket in their environment (one read of the environments, not a process
+# per process).
+programs_they_started() {
   local environ pid
   for environ in $(grep -lsxzF "KX_MOUSE_EMULATOR=$KX_MOUSE_EMULATOR" /proc/[0-9]*/environ); do
     pid=${environ#/proc/}
     pid=${pid%/environ}
-    [ /proc/"$pid"/exe -ef "$bin/kxcfg" ] && echo "$pid"
+    if [ /proc/"$pid"/exe -ef "$bin/kxcfg" ] || [ /proc/"$pid"/exe -ef "$bin/kxmon" ]; then
+      echo "$pid"
+    fi
   done
 }
 
 # Ends the programs first, so that none of them sees the mouse go, then the emulators.
 end_run() {
   local strays
-  mapfile -t strays < <(programs_of_the_monitor)
+  mapfile -t strays < <(programs_they_started)
   end_processes "${programs[@]}" "${strays[@]}"
   end_processes "${emulators[@]}"
   rm -rf "$run_dir"
@@ -104,7 +108,12 @@ for _ in $(seq 50); do [ -S "$KX_MOUSE_EMULATOR" ] && break; sleep 0.1; done
 "$bin/kxmon" &
 monitor=$!
 programs+=($!)
-for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/kxsuite/TKorbanixMonMain.sock" ] && break; sleep 0.1; done
+# (It may take a while on a loaded machine; a monitor that ends at once found another running.)
+for _ in $(seq 150); do
+  [ -S "$XDG_RUNTIME_DIR/kxsuite/TKorbanixMonMain.sock" ] && break
+  alive "$monitor" || break
+  sleep 0.1
+done
 "$bin/kxcfg" "$@" &
 config=$!
 programs+=($!)

@@ -28,6 +28,14 @@ protected:
         ASSERT_FALSE(run.socket().isEmpty()) << run.output().toStdString();
     }
     pid_t processOfTheRun(const QString& program) { return run.processesOfTheRun().key(program, 0); }
+    // The programs of the run still running, by name.
+    QString runningPrograms() { return QStringList(run.processesOfTheRun().values()).join(' '); }
+    // Every program of the run has ended (a sanitizer build's may still be writing its report
+    // for a moment after the run).
+    void expectEveryProgramEnded() {
+        EXPECT_TRUE(kxtest::waitUntil([&] { return run.processesOfTheRun().isEmpty(); }, 10000))
+            << runningPrograms().toStdString();
+    }
     // Ctrl-C: the run ends everything it started and exits 130.
     void interruptRun() {
         ::kill(pid_t(run.pid()), SIGINT);
@@ -95,7 +103,7 @@ TEST_F(RunScriptTest, TheRunsFilesGoInANewPrivateFolderRemovedAtTheEnd_MendedFau
         ASSERT_TRUE(run.waitForEnd()) << run.output().toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_TRUE(QFileInfo::exists(env.runtimeDir()));
-        EXPECT_TRUE(run.processesOfTheRun().isEmpty());
+        expectEveryProgramEnded();
     }
 }
 
@@ -111,12 +119,10 @@ TEST_F(RunScriptTest, CtrlCEndsEveryProcessOfTheRunTheMonitorsWindowIncluded) {
     QProcess::execute(QStringLiteral(KX_PROGRAM_DIR "/kxmouse-emu"), {"ctl", "--socket", run.socket(), "plug"});
     ASSERT_TRUE(kxtest::waitUntil([&] { return processOfTheRun("kxcfg") != 0; }, 10000));
     EXPECT_NE(processOfTheRun("kxcfg"), first);
-    const auto before = run.processesOfTheRun();
-    EXPECT_EQ(QStringList(before.values()).size(), 4) << QStringList(before.values()).join(' ').toStdString();
+    EXPECT_EQ(run.processesOfTheRun().size(), 4) << runningPrograms().toStdString();
 
     interruptRun();
-    EXPECT_TRUE(run.processesOfTheRun().isEmpty())
-        << QStringList(run.processesOfTheRun().values()).join(' ').toStdString();
+    expectEveryProgramEnded();
 }
 
 // Mended: the emulator's line for each command the mouse took (several per Apply) pushed the

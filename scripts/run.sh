@@ -89,6 +89,13 @@ end_run() {
   local strays
   mapfile -t strays < <(programs_they_started)
   end_processes "${programs[@]}" "${strays[@]}"
+  # One of them may have started another as it went (a configuration program that found the
+  # monitor gone): once more for those.
+  for _ in 1 2; do
+    mapfile -t strays < <(programs_they_started)
+    [ ${#strays[@]} -gt 0 ] || break
+    end_processes "${strays[@]}"
+  done
   end_processes "${emulators[@]}"
   rm -rf "$run_dir"
 }

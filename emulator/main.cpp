@@ -1,6 +1,6 @@
 // kxmouse-emu: plays the mouse for the programs and the tests, and scripts it from the command line.
 //
-//   kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN]
+//   kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN] [--quiet]
 //   kxmouse-emu ctl --socket PATH reports|clear|dump ADDR LEN|input ID HEX|unplug|plug|unplug-at K
 
 #include "cmdline.h"
@@ -18,10 +18,12 @@ namespace {
 
 const char* const Usage =
     "usage:\n"
-    "  kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN]\n"
+    "  kxmouse-emu serve --socket PATH [--interfaces N] [--hardware-id ID]... [--max-feature LEN] [--quiet]\n"
     "      play the mouse until ended: N interfaces with the vendor collection (1-8, default 1),\n"
     "      each with the given hardware ids (default: made from the mouse's USB ids), offering\n"
-    "      feature reports up to LEN bytes (16, 64, 1024, 2048 or 4096, default 4096)\n"
+    "      feature reports up to LEN bytes (16, 64, 1024, 2048 or 4096, default 4096); a line on\n"
+    "      standard error for each command, light preview and write bracket the mouse takes,\n"
+    "      unless --quiet (plugs, unplugs and errors are always said)\n"
     "  kxmouse-emu ctl --socket PATH reports        every feature report since start or the last clear:\n"
     "                                               set|get <report id> <length> <hex of the whole report>\n"
     "  kxmouse-emu ctl --socket PATH clear\n"
@@ -50,6 +52,10 @@ int serve(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!isOption(arg)) return usage(QStringLiteral("serve takes options only, not \"%1\"").arg(arg));
+        if (arg == QLatin1String("--quiet")) {
+            options.commandLines = false;
+            continue;
+        }
         if (!Options.contains(arg)) return usage(QStringLiteral("unknown option %1 for serve").arg(arg));
         if (i + 1 >= args.size()) return usage(QStringLiteral("%1 needs a value").arg(arg));
         const QString value = args[++i];

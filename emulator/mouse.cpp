@@ -55,7 +55,8 @@ platform::hid::Collection firstCollection(const QByteArray& descriptor) {
 
 } // namespace
 
-Mouse::Mouse(const MouseOptions& options) : maxFeatureLength_(options.maxFeatureLength) {
+Mouse::Mouse(const MouseOptions& options)
+    : maxFeatureLength_(options.maxFeatureLength), commandLines_(options.commandLines) {
     const int count = 1 + options.vendorInterfaces;
     auto make = [&](int number, const QByteArray& descriptor, bool vendor) {
         Interface i;
@@ -126,17 +127,19 @@ std::uint32_t Mouse::runCommand(std::size_t i, std::span<const std::uint8_t> r) 
         return ERROR_SUCCESS;
     case DeviceOpParameter:
         std::copy_n(args, 2, lastParameters_);
-        std::fprintf(stderr, "kxmouse-emu: command 1 with %u %u\n", args[0], args[1]);
+        if (commandLines_) std::fprintf(stderr, "kxmouse-emu: command 1 with %u %u\n", args[0], args[1]);
         return ERROR_SUCCESS;
     case DeviceOpLedPreview:
         std::copy_n(args, 5, ledPreview_);
-        std::fprintf(stderr, "kxmouse-emu: LED preview %02x %02x %02x %02x %02x\n", args[0], args[1], args[2],
-                     args[3], args[4]);
+        if (commandLines_)
+            std::fprintf(stderr, "kxmouse-emu: LED preview %02x %02x %02x %02x %02x\n", args[0], args[1],
+                         args[2], args[3], args[4]);
         return ERROR_SUCCESS;
     case DeviceOpSession:
         writeOpen_ = args[0] == 0;
-        std::fprintf(stderr, "kxmouse-emu: write %s (%u %u)\n", writeOpen_ ? "opened" : "closed", args[0],
-                     args[1]);
+        if (commandLines_)
+            std::fprintf(stderr, "kxmouse-emu: write %s (%u %u)\n", writeOpen_ ? "opened" : "closed",
+                         args[0], args[1]);
         return ERROR_SUCCESS;
     default: // the firmware ignores ops it does not know
         return ERROR_SUCCESS;

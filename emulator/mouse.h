@@ -20,6 +20,9 @@ struct MouseOptions {
     int vendorInterfaces = 1;            // interfaces with the vendor collection 0xFFA0/1
     QStringList hardwareIds;             // of every vendor interface; empty: made from the USB ids
     std::size_t maxFeatureLength = 4096; // the vendor collection's largest feature report
+    // A line on standard error for each parameter command, light preview and write bracket the
+    // mouse takes; off, only plugs, unplugs and errors are said.
+    bool commandLines = true;
 };
 
 struct Interface {
@@ -81,6 +84,7 @@ private:
     std::uint8_t ledPreview_[5] = {0, 0, 0, 0, 0};
     bool writeOpen_ = false;
     std::size_t maxFeatureLength_;
+    bool commandLines_;
 
     struct Seen {
         bool set;

@@ -1,7 +1,8 @@
 // Build tool: renders an SVG drawing of the project into a PNG file at the drawing's own size
-// (the cursor pictures, which the programs load from their folder as image files).
+// (the cursor pictures, which the programs load from their folder as image files), or at a
+// square size given (the suite's icon for each size of the desktop's icon theme).
 //
-//     kx_make_png <in.svg> <out.png>
+//     kx_make_png <in.svg> <out.png> [size]
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,10 +10,12 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kx_make_png <in.svg> <out.png>\n");
+    const int size = argc == 4 ? std::atoi(argv[3]) : 0;
+    if ((argc != 3 && argc != 4) || (argc == 4 && (size < 1 || size > 1024))) {
+        std::fprintf(stderr, "usage: kx_make_png <in.svg> <out.png> [size, 1 to 1024]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,7 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kx_make_png: %s is no drawing\n", argv[1]);
         return 1;
     }
-    QImage image(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size ? QSize(size, size) : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     svg.render(&painter);

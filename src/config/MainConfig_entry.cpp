@@ -2,6 +2,7 @@
 
 #include "config/MainConfig.h"
 
+#include "platform/commandline.h"
 #include "platform/ipc.h"
 #include "profile/DMUnit.h"
 
@@ -11,7 +12,22 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+const char* const Usage =
+    "Usage: kxcfg [--report-first-frame] [Qt options]\n"
+    "The configuration window of the gaming mouse: button functions, DPI levels, report rate,\n"
+    "light, pointer settings, profiles, modes and macros; Apply writes them into the mouse.\n"
+    "One window per user: a second start ends at once.\n"
+    "  --report-first-frame   print \"first frame <ms> ms\" once the window is first drawn\n"
+    "  -h, --help             print this help and end\n"
+    "The toolkit's own options (-platform, -display, ...) are taken as well.\n";
+
+} // namespace
+
 int ConfigProgramEntry(int argc, char** argv) {
+    // Before the application object, which needs a display.
+    if (platform::printUsageWhenAsked(argc, argv, Usage)) return 0;
     QElapsedTimer sinceEntry;
     sinceEntry.start();
     bool reportFirstFrame = false;

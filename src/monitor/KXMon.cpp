@@ -2,6 +2,7 @@
 
 #include "config/MainConfig_ids.h"
 #include "monitor/MouseMonitor.h"
+#include "platform/commandline.h"
 #include "platform/ipc.h"
 #include "profile/DMUnit.h"
 
@@ -40,9 +41,20 @@ void QuitOnTerminationSignals(QApplication& app) {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+const char* const Usage =
+    "Usage: kxmon [Qt options]\n"
+    "The monitor of the gaming mouse, started at login: hidden, with its tray icon while the mouse\n"
+    "is present. It follows the mouse's mode and DPI keys, keeps the filter driver's DPI table and\n"
+    "starts, raises or closes the configuration window (kxcfg) as the mouse comes and goes.\n"
+    "One monitor per user: a second start ends at once. SIGTERM or SIGINT end it.\n"
+    "  -h, --help   print this help and end\n"
+    "The toolkit's own options (-platform, -display, ...) are taken as well.\n";
+
 } // namespace
 
 int MonitorProgramEntry(int argc, char** argv) {
+    // Before the application object, which needs a display.
+    if (platform::printUsageWhenAsked(argc, argv, Usage)) return 0;
     // One copy per user: a second start ends here, before any window.
     platform::SingleInstance instance(MonMainClassName);
     if (!instance.acquired()) return 0;

@@ -2,6 +2,7 @@
 // registration, the stop signals and the run in the foreground.
 #include "service/uiRvtkSrvMonitor.h"
 
+#include "platform/commandline.h"
 #include "platform/errors.h"
 #include "platform/trust.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -27,15 +29,45 @@ void OnStopSignal(int) {
     errno = saved;
 }
 
-// The framework's switches: after "/" or "-", in any case.
+// A framework switch: its name after "/" or "-", in any case.
+bool IsSwitch(const QString& argument, const char* name) {
+    return (argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'))) &&
+           argument.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 bool HasSwitch(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (IsSwitch(QString::fromLocal8Bit(argv[i]), name)) return true;
+    return false;
+}
+
+const char* const Usage =
+    "Usage: qvgmsrv [/start | /stop | -install | -uninstall] [-silent]\n"
+    "The service that keeps the mouse's filter driver on it. Without a switch it runs as the\n"
+    "service, in the foreground (the service manager starts it so).\n"
+    "  /start       ask the service manager to start the installed service\n"
+    "  /stop        ask the service manager to stop it\n"
+    "  -install     register the service\n"
+    "  -uninstall   stop the service, take the filter driver off the mouse, unregister the service\n"
+    "  -silent      with -install or -uninstall: no message on success\n"
+    "  -h, --help   print this help and end\n"
+    "/start and /stop come first, as written; the other switches take \"/\" or \"-\", in any letter case.\n";
+
+// The command line before anything runs: --help prints the usage (0), an argument the program
+// does not know prints it with the reason (2); nullopt: go on. A first argument that is /start or
+// /stop in other letters is no control switch: it runs the service, as the framework does.
+std::optional<int> HelpOrUnknownArgument(int argc, char** argv) {
+    if (platform::printUsageWhenAsked(argc, argv, Usage)) return 0;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if ((a.startsWith(QLatin1Char('/')) || a.startsWith(QLatin1Char('-'))) &&
-            a.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return true;
+        const bool control = i == 1 && (a.compare(QLatin1String("/start"), Qt::CaseInsensitive) == 0 ||
+                                        a.compare(QLatin1String("/stop"), Qt::CaseInsensitive) == 0);
+        if (control || IsSwitch(a, "INSTALL") || IsSwitch(a, "UNINSTALL") || IsSwitch(a, "SILENT")) continue;
+        std::fprintf(stderr, "qvgmsrv: unknown argument \"%s\"\n", argv[i]);
+        std::fputs(Usage, stderr);
+        return 2;
     }
-    return false;
+    return std::nullopt;
 }
 
 void Say(bool silent, const QString& text) {
@@ -127,6 +159,7 @@ int RunService() {
 } // namespace
 
 int ServiceProgramEntry(int argc, char** argv) {
+    if (const auto status = HelpOrUnknownArgument(argc, argv)) return *status;
     QCoreApplication app(argc, argv);
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first == QLatin1String("/start") || first == QLatin1String("/stop")) {

@@ -364,6 +364,35 @@ TEST_F(EmulatorTest, ServeSaysWhereItListens) {
     EXPECT_TRUE(emu.waitForFinished(5000));
 }
 
+// --quiet keeps the line per command off the terminal (scripts/run.sh's unplug and plug commands
+// stay in view); what a user acts on, an unplug or a plug, is still said.
+TEST_F(EmulatorTest, QuietServeSaysNoLinePerCommandButStillSaysUnplugs) {
+    const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
+    env.setVar("KX_MOUSE_EMULATOR", socket.toStdString());
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "--quiet" : "default");
+        QStringList args{"serve", "--socket", socket};
+        if (quiet) args << "--quiet";
+        QProcess emu;
+        kxtest::endWithTestProcess(emu);
+        emu.start(kxtest::emulatorProgram(), args);
+        ASSERT_TRUE(emu.waitForReadyRead(10000)); // listening
+        {
+            auto mouse = openVendor();
+            ASSERT_TRUE(mouse);
+            EXPECT_EQ(mouse->setFeature(report(2, {6, 0, 0})), ERROR_SUCCESS); // the write opens
+            EXPECT_EQ(mouse->setFeature(report(2, {1, 1, 3})), ERROR_SUCCESS); // command 1
+        }
+        run({"ctl", "--socket", socket, "unplug"});
+        emu.terminate();
+        ASSERT_TRUE(emu.waitForFinished(5000));
+        const QString said = QString::fromUtf8(emu.readAllStandardError());
+        EXPECT_EQ(said.contains("kxmouse-emu: write opened (0 0)\n"), !quiet) << said.toStdString();
+        EXPECT_EQ(said.contains("kxmouse-emu: command 1 with 1 3\n"), !quiet) << said.toStdString();
+        EXPECT_TRUE(said.contains("kxmouse-emu: unplugged\n")) << said.toStdString();
+    }
+}
+
 TEST_F(EmulatorTest, TakesOverAStaleSocketButNoOtherFile) {
     const QString path = env.runtimeDir() + "/kxmouse-emu.sock";
     {

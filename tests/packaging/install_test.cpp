@@ -19,11 +19,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -62,6 +64,18 @@ QSet<QString> treeOf(const QString& root) {
     while (it.hasNext())
         files << QStringLiteral("./") + QDir(root).relativeFilePath(it.next());
     return files;
+}
+
+// The sizes of the suite's icon in the desktop's icon theme, besides the drawing itself.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The translation of a text in a language source of ui.local ("source=translation" lines).
+QString translationOf(const QString& text, const char* language) {
+    const QString prefix = text + "=";
+    for (const QString& line :
+         QString::fromUtf8(readAll(QString(KX_SOURCE_DIR "/resources/lang/%1.txt").arg(language))).split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size());
+    return {};
 }
 
 // The programs users and the system start; the monitor once the build has it.
@@ -106,7 +120,11 @@ TEST_F(Installed, TreeHoldsTheProgramFolderWholeAndTheSystemFilesAndNoEmulator) 
         expected << "./" + ProgramDir + "/" + p << "./usr/bin/" + p;
     expected << "./usr/share/applications/kxcfg.desktop"
              << "./usr/lib/udev/rules.d/70-kxsuite.rules"
-             << "./usr/lib/systemd/system/QVGMRvtkSrv.service";
+             << "./usr/lib/systemd/system/QVGMRvtkSrv.service"
+             << "./usr/share/doc/kxsuite/copyright"
+             << "./usr/share/icons/hicolor/scalable/apps/kxsuite.svg";
+    for (const int size : IconSizes)
+        expected << QString("./usr/share/icons/hicolor/%1x%1/apps/kxsuite.png").arg(size);
     if (installedPrograms().contains("kxmon")) expected << "./etc/xdg/autostart/kxmon.desktop";
     EXPECT_EQ(treeOf(root()), expected);
 
@@ -174,6 +192,58 @@ TEST_F(Installed, DesktopEntriesStartInstalledPrograms) {
     }
 }
 
+// Mended: the entries had no TryExec, so a session still offered them once the package was
+// removed (the autostart entry is a conffile and stays); they showed the generic input-mouse
+// icon, and the menu's name was not the one the window shows.
+TEST_F(Installed, DesktopEntriesNeedTheirProgramShowTheSuitesIconAndTheWindowsName_MendedFault) {
+    struct Entry {
+        const char* file;
+        const char* program;
+        QString title; // the application's title, the name its window shows
+    };
+    std::vector<Entry> entries{{"usr/share/applications/kxcfg.desktop", "kxcfg", CfgAppTitle}};
+    if (installedPrograms().contains("kxmon"))
+        entries.push_back({"etc/xdg/autostart/kxmon.desktop", "kxmon", MonAppTitle});
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.file);
+        const platform::IniFile entry(at(e.file));
+        EXPECT_EQ(entry.readString("Desktop Entry", "TryExec", ""), e.program);
+        EXPECT_EQ(entry.readString("Desktop Entry", "Icon", ""), "kxsuite");
+        EXPECT_EQ(entry.readString("Desktop Entry", "Name", ""), e.title);
+        for (const auto& [locale, language] : {std::pair{"zh_CN", "0804"}, std::pair{"zh_TW", "0404"}}) {
+            const QString translated = translationOf(e.title, language);
+            EXPECT_FALSE(translated.isEmpty()) << language;
+            EXPECT_EQ(entry.readString("Desktop Entry", QString("Name[%1]").arg(locale), ""), translated);
+        }
+    }
+
+    // The icon the entries name: the suite's drawing, and a picture of it at each size.
+    const QString theme = at("usr/share/icons/hicolor");
+    EXPECT_EQ(readAll(theme + "/scalable/apps/kxsuite.svg"),
+              readAll(QStringLiteral(KX_SOURCE_DIR "/resources/art/tray_icon.svg")));
+    for (const int size : IconSizes) {
+        SCOPED_TRACE(size);
+        const QImage picture(QString("%1/%2x%2/apps/kxsuite.png").arg(theme).arg(size));
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        // Drawn: the centre shows the mouse, the corners stay clear.
+        EXPECT_EQ(qAlpha(picture.pixel(size / 2, size / 2)), 255);
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    }
+}
+
+TEST_F(Installed, TheCopyrightFileIsInTheMachineReadableFormat) {
+    const QStringList lines = QString::fromUtf8(readAll(at("usr/share/doc/kxsuite/copyright"))).split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_TRUE(lines.contains("Upstream-Name: kxsuite"));
+    EXPECT_TRUE(lines.contains("Files: *"));
+    // Each stanza's License field names its licence and says it out in the lines below.
+    const auto license = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("License: "); });
+    ASSERT_NE(license, lines.end());
+    ASSERT_NE(std::next(license), lines.end());
+    EXPECT_TRUE(std::next(license)->startsWith(' '));
+}
+
 TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
     kxtest::TempEnv env;
     kxtest::Emulator emu(env);
@@ -204,6 +274,43 @@ TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
     EXPECT_EQ(kxcfg.exitCode(), 0);
 }
 
+// Mended: kxcfg --help aborted without a display (the toolkit's platform message, status 134),
+// and qvgmsrv --help ran the service. Each installed command prints its usage and ends with 0
+// before it starts anything: no display needed, no lock, socket or state folder made.
+TEST_F(Installed, HelpOfEveryCommandPrintsItsUsageWithoutADisplayAndStartsNothing_MendedFault) {
+    kxtest::TempEnv env;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    // Where the service would keep its state: in the test's folder, whatever the program does.
+    const QStringList stateFolders{env.path("services"), env.path("devsetup"), env.path("windows")};
+    for (const auto& [name, folder] : {std::pair{"KX_SERVICE_STATE_DIR", stateFolders[0]},
+                                       std::pair{"KX_DEVSETUP_DIR", stateFolders[1]},
+                                       std::pair{"KX_WINDOWS_DIR", stateFolders[2]}})
+        environment.insert(name, folder);
+    for (const QString& program : installedPrograms()) {
+        for (const char* help : {"--help", "-h"}) {
+            SCOPED_TRACE((program + " " + help).toStdString());
+            QProcess p;
+            p.setProcessEnvironment(environment);
+            kxtest::endWithTestProcess(p);
+            p.start(at("usr/bin/" + program), {help});
+            if (!p.waitForFinished(10000)) {
+                p.kill();
+                p.waitForFinished(3000);
+                ADD_FAILURE() << "still running after 10 s";
+                continue;
+            }
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_TRUE(p.readAllStandardOutput().startsWith("Usage: " + program.toUtf8() + " "));
+        }
+    }
+    EXPECT_TRUE(QDir(env.runtimeDir()).isEmpty());
+    for (const QString& folder : stateFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+}
+
 // The rule's match lines are those of the hardware ids config.ini lists, read here as the
 // programs read them and matched with a pattern of the test's own.
 TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
@@ -231,9 +338,45 @@ TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
     EXPECT_EQ(lines, expected);
 }
 
-// The package holds the same tree for /usr, and installing or removing it runs nothing that
-// could touch the users' profiles and macro files in their homes.
-TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
+// Mended: the README's install steps built the release preset, tests and benchmarks included
+// (about 690 steps, ten minutes). The preset they name, configured here as they configure it,
+// builds the programs and nothing of the tests or benchmarks, and they install what they built.
+TEST(ReadmeInstallSteps, BuildTheProgramsOnly_MendedFault) {
+    const QString readme = QString::fromUtf8(readAll(QStringLiteral(KX_SOURCE_DIR "/README.md")));
+    const qsizetype section = readme.indexOf("\n## Installing\n");
+    ASSERT_GE(section, 0);
+    const qsizetype open = readme.indexOf("```\n", section);
+    const qsizetype close = readme.indexOf("```\n", open + 4);
+    ASSERT_TRUE(open >= 0 && close > open);
+    const QString steps = readme.mid(open + 4, close - open - 4);
+    const auto preset = QRegularExpression(R"(^cmake --preset (\S+) && cmake --build --preset (\S+)\s*$)",
+                                           QRegularExpression::MultilineOption)
+                            .match(steps);
+    ASSERT_TRUE(preset.hasMatch()) << steps.toStdString();
+    EXPECT_EQ(preset.captured(1), preset.captured(2));
+    EXPECT_TRUE(steps.contains(QString("cmake --install build/%1 ").arg(preset.captured(1)))) << steps.toStdString();
+    EXPECT_TRUE(steps.contains(QString("cd build/%1 && cpack ").arg(preset.captured(1)))) << steps.toStdString();
+
+    QTemporaryDir build;
+    const ToolRun configured = run(QStringLiteral(KX_CMAKE_COMMAND),
+                                   {"-S", KX_SOURCE_DIR, "--preset", preset.captured(1), "-B", build.path()});
+    ASSERT_EQ(configured.exitCode, 0) << configured.output.toStdString();
+    const ToolRun targets = run(QStringLiteral(KX_MAKE_PROGRAM), {"-C", build.path(), "-t", "targets", "all"});
+    ASSERT_EQ(targets.exitCode, 0) << targets.output.toStdString();
+    QStringList outputs;
+    for (const QString& line : QString::fromUtf8(targets.output).split('\n', Qt::SkipEmptyParts))
+        outputs << line.section(':', 0, 0);
+    for (const char* program : {"bin/kxcfg", "bin/kxmon", "bin/qvgmsrv", "bin/uiHook.so"})
+        EXPECT_TRUE(outputs.contains(program)) << program;
+    const QStringList ofTestsOrBenchmarks = outputs.filter(QRegularExpression("^(tests|bench)/"));
+    EXPECT_TRUE(ofTestsOrBenchmarks.isEmpty()) << ofTestsOrBenchmarks.size() << " outputs, among them "
+                                                << ofTestsOrBenchmarks.mid(0, 3).join(' ').toStdString();
+}
+
+// The package holds the same tree for /usr. Its one maintainer script, postrm, removes the
+// service's state under /var/lib/kxsuite on purge (mended: purging left it behind) and does
+// nothing else, so that nothing touches the users' profiles and macro files in their homes.
+TEST(Package, HoldsTheInstalledTreeAndItsPurgeRemovesOnlyTheServicesState_MendedFault) {
     QTemporaryDir out;
     // The package as configured, except the dependency list: dpkg-shlibdeps takes seconds (tens
     // under the sanitizers) and only reports the libraries the programs link.
@@ -264,17 +407,43 @@ TEST(Package, HoldsTheInstalledTreeAndRunsNoScriptBeyondLdconfig) {
 
     QTemporaryDir control;
     ASSERT_EQ(run("dpkg-deb", {"-e", deb, control.path()}).exitCode, 0);
-    for (const char* script : {"preinst", "postinst", "prerm", "postrm"}) {
-        const QString path = control.path() + "/" + script;
-        if (!QFileInfo::exists(path)) continue;
-        // CPack's own scripts refresh the library cache and nothing else.
-        for (const QString& raw : QString::fromUtf8(readAll(path)).split('\n')) {
-            const QString line = raw.trimmed();
-            if (line.isEmpty() || line.startsWith('#') || line == "set -e" || line == "fi" ||
-                line.startsWith("if [ \"$1\" = "))
-                continue;
-            EXPECT_EQ(line, "ldconfig") << script;
-        }
+    for (const char* script : {"preinst", "postinst", "prerm"})
+        EXPECT_FALSE(QFileInfo::exists(control.path() + "/" + script)) << script;
+    const QString postrm = control.path() + "/postrm";
+    ASSERT_TRUE(QFileInfo(postrm).isExecutable());
+    // dpkg's calls of postrm, each with the commands it runs (through stand-ins on PATH that
+    // only write their command lines into a journal).
+    QTemporaryDir stands;
+    const QString journal = stands.path() + "/journal";
+    for (const char* command : {"rm", "rmdir", "find", "mv", "systemctl", "deluser", "ldconfig"}) {
+        const QString path = stands.path() + "/" + command;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >>'%2'\n").arg(command, journal).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Call {
+        QStringList args;
+        QString runs;
+    };
+    const Call calls[] = {
+        {{"remove"}, ""},
+        {{"purge"}, "rm -rf /var/lib/kxsuite\n"},
+        {{"upgrade", "0.2"}, ""},
+        {{"failed-upgrade", "0.1"}, ""},
+        {{"abort-install"}, ""},
+        {{"abort-upgrade", "0.1"}, ""},
+        {{"disappear", "other", "1.0"}, ""},
+    };
+    QProcessEnvironment scriptEnv;
+    scriptEnv.insert("PATH", stands.path());
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(journal);
+        const ToolRun r = run("/bin/sh", QStringList{postrm} + c.args, scriptEnv);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(QString::fromUtf8(readAll(journal)), c.runs);
     }
     // The only file under /etc, the monitor's autostart entry, keeps an administrator's edits.
     const QByteArray conffiles =

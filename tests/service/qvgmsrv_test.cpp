@@ -43,10 +43,10 @@ struct Result {
     QString out, err;
 };
 
-Result run(const QStringList& args) {
+Result run(const QStringList& args, int timeoutMs = 60000) {
     QProcess p;
     p.start(program(), args);
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
     }
@@ -165,6 +165,34 @@ TEST_F(QvgmsrvTest, StartInCapitalsRunsAsTheServiceUntilTheStopSignal) {
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(registered()->second.state, svc::SERVICE_STOPPED);
+}
+
+// Mended: --help ran the service in the foreground, and so did any argument it did not know.
+// Help wins over every other switch; an unknown argument is refused before anything runs.
+TEST_F(QvgmsrvTest, HelpPrintsTheUsageAndAnUnknownArgumentIsRefusedBeforeAnythingRuns_MendedFault) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says; // on standard error; empty: nothing there
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"-install", "--help"}, 0, ""},
+        {{"-x"}, 2, "unknown argument \"-x\""},
+        {{"--install"}, 2, "unknown argument \"--install\""},
+        {{"-install", "now"}, 2, "unknown argument \"now\""},
+        {{"-silent", "/start"}, 2, "unknown argument \"/start\""},
+        {{"/start", "-bogus"}, 2, "unknown argument \"-bogus\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = run(c.args, 10000);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE((c.exitCode ? r.err : r.out).contains("Usage: qvgmsrv ")) << (r.out + r.err).toStdString();
+        EXPECT_TRUE(c.exitCode ? r.err.contains(c.says) : r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_FALSE(registered());
+    }
 }
 
 TEST_F(QvgmsrvTest, UninstallStopsTheServiceThenRemovesTheFilterThenUnregisters_MendedFault) {

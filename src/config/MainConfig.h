@@ -263,6 +263,10 @@ public:
     TApplyCost LastApplyCost() const { return FApplyCost; }
     // The background thread's call: Buffer holds a TMouseParams.
     static void ApplySystemMouseParams(void* Buffer, quint32 Size);
+    // At the first Apply of a run: a message naming the "Advanced" tab's settings that this
+    // desktop does not take (they stay stored with the profile); later Applies say nothing
+    // (MainConfig_advanced.cpp).
+    void ShowUntakenPointerSettings();
 
     // ----- Device sequences --------------------------------------------------------------------
     // Runs Body as a device sequence (see config/DeviceSequence.h). True when it ran now.
@@ -424,6 +428,7 @@ private:
     qint64 FPreviewDeviceNs = 0;
     QSequentialAnimationGroup* FTestAnimation = nullptr;
     TSequenceCost FProfileCost;
+    bool FUntakenPointerSettingsShown = false;
 };
 
 // The program kxcfg: one copy per user; the data module, then the window, then the event loop.

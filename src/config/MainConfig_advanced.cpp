@@ -1,9 +1,11 @@
 // Tab "Advanced": the desktop's double-click time (set at once), pointer speed and precision,
 // wheel scrolling (these reach the desktop with Apply), the test picture that turns on a double
-// click, and how the refresh shows them.
+// click, how the refresh shows them, and the note on the settings a desktop does not take.
 
 #include "config/MainConfig.h"
 
+#include "config/dialogmessage.h"
+#include "config/uiLanguage.h"
 #include "platform/pointer.h"
 #include "profile/DMUnit.h"
 #include "skin/SkinCheckBox.h"
@@ -15,11 +17,24 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 
+#include <iterator>
+
 namespace {
 
 // The test picture's turn: a full turn each way, bouncing at both ends.
 constexpr int kTurnMs = 1200;
 constexpr qreal kFullTurn = 360;
+
+// The tab's settings in the order it shows them, by the caption that names each.
+const struct {
+    platform::PointerSetting setting;
+    const char* caption;
+} kPointerSettingCaptions[] = {
+    {platform::PointerSetting::DoubleClickTime, "Double Click Speed"},
+    {platform::PointerSetting::Speed, "Pointer Speed"},
+    {platform::PointerSetting::Acceleration, "Enhance pointer precision"},
+    {platform::PointerSetting::Wheel, "Scroll Speed"},
+};
 
 // The track bar's value for a stored value, and back: the bar runs the other way (right is
 // a shorter double-click time).
@@ -58,6 +73,27 @@ void TKorbanixCfgMain::DOSpeedValueChangedEvent(QObject* Sender) {
     }
     DM->SaveBackToCurrentProfileInfo();
     SettingsChanged = true;
+}
+
+void TKorbanixCfgMain::ShowUntakenPointerSettings() {
+    if (FUntakenPointerSettingsShown) return;
+    FUntakenPointerSettingsShown = true;
+    const platform::PointerSettings taken = platform::pointerBackend().takes();
+    QString untaken;
+    int count = 0;
+    for (const auto& entry : kPointerSettingCaptions) {
+        if (taken.testFlag(entry.setting)) continue;
+        const QString caption = Translate(QString::fromLatin1(entry.caption));
+        // Each language writes a list its own way.
+        untaken = untaken.isEmpty() ? caption : Translate(QStringLiteral("%1, %2")).arg(untaken, caption);
+        ++count;
+    }
+    if (count == 0) return;
+    // A list of all of them would not fit the message's two lines.
+    const QString text = count == int(std::size(kPointerSettingCaptions))
+                             ? Translate(QStringLiteral("This desktop cannot apply the pointer settings of the Advanced tab."))
+                             : Translate(QStringLiteral("This desktop cannot apply: %1")).arg(untaken);
+    ShowMessageDialog(Translate(QStringLiteral("Warning")), text, Translate(QStringLiteral("They stay stored with the profile.")));
 }
 
 void TKorbanixCfgMain::imageTestDblClick(QObject*) {

@@ -76,6 +76,7 @@ bool TKorbanixCfgMain::ApplySettings() {
         }
         SettingsChanged = false;
         TuiThread::ThreadCallFunction(&TKorbanixCfgMain::ApplySystemMouseParams, &MouseParams, sizeof MouseParams);
+        ShowUntakenPointerSettings();
 
         DeviceCalls device(FApplyCost.DeviceNs);
         const bool connected = device([this] { return MouseIsConnected() ? 0u : ERROR_DEVICE_NOT_CONNECTED; }) == 0;

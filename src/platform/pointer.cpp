@@ -10,20 +10,56 @@
 
 namespace platform {
 
-QString pointerBackendNameFor(const QString& currentDesktop, const QString& forced, bool gnomeSchemaInstalled) {
-    const QString gnome = QStringLiteral("gnome");
-    const QString recording = QStringLiteral("recording");
-    if (!forced.isEmpty()) return forced.compare(gnome, Qt::CaseInsensitive) == 0 && gnomeSchemaInstalled ? gnome : recording;
+namespace {
+
+const QString kGnome = QStringLiteral("gnome");
+const QString kX11 = QStringLiteral("x11");
+const QString kRecording = QStringLiteral("recording");
+const QString kNone = QStringLiteral("none");
+
+bool namesGnome(const QString& currentDesktop) {
     const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
-    const bool onGnome = std::any_of(desktops.begin(), desktops.end(), [](const QString& d) {
+    return std::any_of(desktops.begin(), desktops.end(), [](const QString& d) {
         return d.trimmed().compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0;
     });
-    return onGnome && gnomeSchemaInstalled ? gnome : recording;
+}
+
+} // namespace
+
+QString pointerBackendNameFor(const PointerSession& session) {
+    if (!session.forced.isEmpty()) {
+        for (const QString& name : {kGnome, kX11, kRecording, kNone})
+            if (session.forced.compare(name, Qt::CaseInsensitive) == 0)
+                return name == kGnome && !session.gnomeSchemaInstalled ? kRecording : name;
+        return kRecording;
+    }
+    if (namesGnome(session.currentDesktop) && session.gnomeSchemaInstalled) return kGnome;
+    const bool wayland = session.sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 ||
+                         !session.waylandDisplay.isEmpty();
+    if (!session.display.isEmpty() && !wayland && session.guiPlatform == QLatin1String("xcb")) return kX11;
+    return kNone;
+}
+
+PointerSession currentPointerSession() {
+    PointerSession session;
+    session.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    session.display = qEnvironmentVariable("DISPLAY");
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    // Set once when the application is made: safe to read from any thread after that.
+    session.guiPlatform = QGuiApplication::platformName();
+    session.forced = qEnvironmentVariable("KX_POINTER_BACKEND");
+    const bool wantsGnome = !session.forced.isEmpty() ? session.forced.compare(kGnome, Qt::CaseInsensitive) == 0
+                                                      : namesGnome(session.currentDesktop);
+    session.gnomeSchemaInstalled = wantsGnome && gnomePointerSchemaInstalled();
+    return session;
 }
 
 std::unique_ptr<PointerBackend> makePointerBackend(const QString& name) {
-    if (name == QLatin1String("recording")) return std::make_unique<RecordingPointerBackend>();
-    if (name == QLatin1String("gnome")) return makeGnomePointerBackend();
+    if (name == kRecording) return std::make_unique<RecordingPointerBackend>();
+    if (name == kNone) return std::make_unique<RecordingPointerBackend>(kNone, PointerSettings());
+    if (name == kGnome) return makeGnomePointerBackend();
+    if (name == kX11) return makeX11PointerBackend();
     return nullptr;
 }
 
@@ -35,13 +71,9 @@ std::unique_ptr<PointerBackend> theBackend;
 PointerBackend& pointerBackend() {
     std::lock_guard lock(backendMutex);
     if (!theBackend) {
-        const QString forced = qEnvironmentVariable("KX_POINTER_BACKEND");
-        const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-        // The schema is looked for only where it could be used.
-        const bool wantsGnome = !forced.isEmpty() ? forced.compare(QLatin1String("gnome"), Qt::CaseInsensitive) == 0
-                                                  : desktop.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
-        theBackend = makePointerBackend(pointerBackendNameFor(desktop, forced, wantsGnome && gnomePointerSchemaInstalled()));
-        if (!theBackend) theBackend = std::make_unique<RecordingPointerBackend>();
+        theBackend = makePointerBackend(pointerBackendNameFor(currentPointerSession()));
+        // An X server that does not answer: the settings go nowhere, and the user is told so.
+        if (!theBackend) theBackend = makePointerBackend(kNone);
     }
     return *theBackend;
 }
@@ -51,7 +83,8 @@ void setPointerBackend(std::unique_ptr<PointerBackend> backend) {
     theBackend = std::move(backend);
 }
 
-RecordingPointerBackend::RecordingPointerBackend() : logPath_(qEnvironmentVariable("KX_POINTER_LOG")) {}
+RecordingPointerBackend::RecordingPointerBackend(const QString& name, PointerSettings takes)
+    : name_(name), takes_(takes), logPath_(qEnvironmentVariable("KX_POINTER_LOG")) {}
 
 void RecordingPointerBackend::record(const QString& call) {
     std::lock_guard lock(mutex_);
@@ -68,27 +101,27 @@ QStringList RecordingPointerBackend::calls() const {
 
 bool RecordingPointerBackend::setSpeed(int speed) {
     record(QStringLiteral("speed %1").arg(speed));
-    return true;
+    return takes_.testFlag(PointerSetting::Speed);
 }
 
 bool RecordingPointerBackend::setAcceleration(const AccelerationRow& row) {
     record(QStringLiteral("acceleration %1 %2 %3").arg(row.threshold1).arg(row.threshold2).arg(row.acceleration));
-    return true;
+    return takes_.testFlag(PointerSetting::Acceleration);
 }
 
 bool RecordingPointerBackend::setWheelLines(int lines) {
     record(QStringLiteral("wheel-lines %1").arg(lines));
-    return true;
+    return takes_.testFlag(PointerSetting::Wheel);
 }
 
 bool RecordingPointerBackend::setWheelPage() {
     record(QStringLiteral("wheel-page"));
-    return true;
+    return takes_.testFlag(PointerSetting::Wheel);
 }
 
 bool RecordingPointerBackend::setDoubleClickTime(int milliseconds) {
     record(QStringLiteral("double-click %1").arg(milliseconds));
-    return true;
+    return takes_.testFlag(PointerSetting::DoubleClickTime);
 }
 
 bool setPointerSpeed(int speed) {

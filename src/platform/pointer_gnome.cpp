@@ -36,6 +36,14 @@ public:
 
     QString name() const override { return QStringLiteral("gnome"); }
 
+    PointerSettings takes() const override {
+        PointerSettings settings;
+        settings.setFlag(PointerSetting::Speed, hasSpeed_);
+        settings.setFlag(PointerSetting::Acceleration, hasProfile_);
+        settings.setFlag(PointerSetting::DoubleClickTime, hasDoubleClick_);
+        return settings;
+    }
+
     bool setSpeed(int speed) override {
         std::lock_guard lock(mutex_);
         return hasSpeed_ && stored(g_settings_set_double(settings_, "speed", gnomeSpeed(speed)));

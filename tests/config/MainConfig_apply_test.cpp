@@ -6,10 +6,12 @@
 #include "support/ProfileStore.h"
 #include "support/Screenshot.h"
 #include "support/Wait.h"
+#include "support/XServer.h"
 
 #include "config/uiLanguage.h"
 #include "device/pubunit_tellmark_encoders.h"
 #include "device/pubunit_tellmark_memory.h"
+#include "device/uiStdCmd_thread.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "profile/DMUnit.h"
@@ -215,6 +217,106 @@ TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndSendsNothing) {
               (QStringList{"acceleration 7 0 1", "speed 17", "wheel-lines 3"}));
     EXPECT_TRUE(rig.emu.reports().empty());
     EXPECT_EQ(rig.messages.size(), messagesBefore);
+}
+
+// The message windows shown meanwhile, answered OK: their label texts joined by "|" (and a
+// picture of each, to look at).
+struct PointerNotes {
+    explicit PointerNotes(const QString& picture)
+        : script([this, picture](skin::FramelessWindow& window) {
+              QStringList texts;
+              for (auto* label : window.findChildren<skin::Label*>()) texts << label->text();
+              shown << texts.join('|');
+              kxtest::saveScreenshot(kxtest::renderWindow(window), picture);
+              window.done(skin::mrOk);
+          }) {}
+    QStringList shown;
+    skin::ScriptedModal script;
+};
+
+TEST(Apply, MendTheNoteNamesThePointerSettingsThisDesktopCannotApplyInEachLanguage) {
+    using platform::PointerSetting;
+    using platform::PointerSettings;
+    const PointerSettings x11{PointerSetting::Speed, PointerSetting::Acceleration};
+    const PointerSettings gnome{PointerSetting::Speed, PointerSetting::Acceleration, PointerSetting::DoubleClickTime};
+    struct Case {
+        const char* name;
+        PointerSettings takes;
+        int language; // the stored language item: 0 English, 1 Chinese (PRC), 2 Chinese (Taiwan)
+        const char* note; // empty: none
+    } cases[] = {
+        {"a desktop that takes them all", platform::kAllPointerSettings, 0, ""},
+        {"X11", x11, 0, "Warning|This desktop cannot apply: Double Click Speed, Scroll Speed|They stay stored with the profile."},
+        {"GNOME", gnome, 0, "Warning|This desktop cannot apply: Scroll Speed|They stay stored with the profile."},
+        {"one that takes only the speed", PointerSettings(PointerSetting::Speed), 0,
+         "Warning|This desktop cannot apply: Double Click Speed, Enhance pointer precision, "
+         "Scroll Speed|They stay stored with the profile."},
+        {"none", PointerSettings(), 0,
+         "Warning|This desktop cannot apply the pointer settings of the Advanced tab.|They stay stored with the profile."},
+        {"X11, in Chinese (PRC)", x11, 1, "警告|此桌面无法应用以下指针设置：双击速度、滚动速度|它们仍保存在配置中。"},
+        {"none, in Chinese (PRC)", PointerSettings(), 1, "警告|此桌面无法应用“高级”选项卡中的指针设置。|它们仍保存在配置中。"},
+        {"X11, in Chinese (Taiwan)", x11, 2, "警告|此桌面無法套用以下指標設定：按兩下速度、捲動速度|它們仍儲存在設定檔中。"},
+        {"none, in Chinese (Taiwan)", PointerSettings(), 2, "警告|此桌面無法套用「進階」索引標籤中的指標設定。|它們仍儲存在設定檔中。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig({.pointerTakes = c.takes});
+        DM->FAllProfileSettingInfo.CurrentLanguage = c.language;
+        TKorbanixCfgMain& w = rig.open();
+        PointerNotes notes(QStringLiteral("kxcfg_pointer_note_%1_%2").arg(c.language).arg(int(c.takes)));
+        w.ShowUntakenPointerSettings();
+        w.ShowUntakenPointerSettings();
+        EXPECT_EQ(notes.shown, *c.note ? QStringList{QString::fromUtf8(c.note)} : QStringList()) << "once a run";
+    }
+}
+
+TEST(Apply, MendTheFirstApplyOfARunSaysWhichPointerSettingsThisDesktopCannotApply) {
+    ConfigWindow rig({.pointerTakes = platform::PointerSetting::Speed | platform::PointerSetting::Acceleration});
+    TKorbanixCfgMain& w = rig.open();
+    SwitchLanguageOff();
+    Dialogs dialogs;
+    EXPECT_TRUE(w.ApplySettings());
+    EXPECT_EQ(dialogs.shown,
+              QStringList{"Warning|This desktop cannot apply: Double Click Speed, Scroll Speed|They stay stored with the profile."});
+    // The next Apply says nothing, and the settings still go to the desktop.
+    EXPECT_TRUE(w.ApplySettings());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(rig.pointerCalls().size(), 6);
+    // Without the mouse: the note was given; only the mouse's warning.
+    rig.emu.unplug();
+    EXPECT_FALSE(w.ApplySettings());
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].contains("Please connect your mouse")) << dialogs.shown[1].toStdString();
+}
+
+TEST(Apply, OnAnX11SessionTheServersPointerControlReadsBackWhatApplySet) {
+    if (!kxtest::XServer::available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    kxtest::XServer server;
+    ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    platform::setPointerBackend(platform::makeX11PointerBackend(server.display()));
+    rig.pointer = nullptr; // the recording backend is gone
+    SwitchLanguageOff();
+    Dialogs dialogs;
+    const struct {
+        TMouseParams params;
+        platform::XPointerControl control;
+    } cases[] = {
+        {{15, 3, 1}, {3, 1, 7}},
+        {{10, WheelScrollOnePage, 0}, {1, 1, 0}},
+        {{20, 5, 2}, {8, 1, 4}},
+    };
+    for (const auto& c : cases) {
+        w.MouseParams = c.params;
+        EXPECT_TRUE(w.ApplySettings());
+        // The settings go on a background thread of their own.
+        ASSERT_TRUE(kxtest::waitUntil([&] { return server.pointerControl() == c.control; }))
+            << "speed " << c.params.PointerSpeed << ", acceleration " << c.params.PointerAcceleration;
+    }
+    ASSERT_TRUE(kxtest::waitUntil([] { return TuiThread::RunningCount() == 0; }));
+    EXPECT_EQ(dialogs.shown,
+              QStringList{"Warning|This desktop cannot apply: Double Click Speed, Scroll Speed|They stay stored with the profile."});
+    platform::setPointerBackend(nullptr);
 }
 
 TEST(Apply, MendFailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTold) {

@@ -5,6 +5,7 @@
 
 #include "support/GuiApp.h"
 #include "support/TempEnv.h"
+#include "support/XServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +16,9 @@
 namespace {
 
 using platform::AccelerationRow;
+using platform::PointerSetting;
+using platform::PointerSettings;
+using platform::XPointerControl;
 
 // The acceleration rows the configuration program hands over, by the profile's setting.
 const AccelerationRow kRows[] = {{0, 0, 0}, {7, 0, 1}, {4, 6, 2}, {4, 0, 1}};
@@ -71,30 +75,129 @@ TEST_F(GnomePointer, DoubleClickIsSetAndWheelLinesAreRefused) {
     EXPECT_EQ(g_settings_get_int(mouse, "double-click"), 800);
     EXPECT_FALSE(backend->setWheelLines(3)) << "GNOME has no wheel lines: not applied";
     EXPECT_FALSE(backend->setWheelPage());
+    EXPECT_EQ(backend->takes(),
+              PointerSettings({PointerSetting::Speed, PointerSetting::Acceleration, PointerSetting::DoubleClickTime}));
 }
 
-TEST(PointerChoice, EachDesktopGetsItsBackend) {
+TEST(PointerChoice, EachSessionGetsItsBackend) {
     const struct {
-        const char* desktop;
-        const char* forced;
-        bool schema;
+        const char* name;
+        platform::PointerSession session;
         const char* backend;
     } cases[] = {
-        {"GNOME", "", true, "gnome"},
-        {"ubuntu:GNOME", "", true, "gnome"},
-        {"gnome", "", true, "gnome"},
-        {"GNOME", "", false, "recording"},
-        {"KDE", "", true, "recording"},
-        {"GNOME-Flashback", "", true, "recording"},
-        {"", "", true, "recording"},
-        {"GNOME", "recording", true, "recording"},
-        {"KDE", "gnome", true, "gnome"},
-        {"KDE", "gnome", false, "recording"},
-        {"GNOME", "nonsense", true, "recording"},
+        {"GNOME on X11", {"GNOME", "x11", ":0", "", "xcb", "", true}, "gnome"},
+        {"GNOME on Wayland", {"ubuntu:GNOME", "wayland", ":0", "wayland-0", "wayland", "", true}, "gnome"},
+        {"GNOME, lower case", {"gnome", "x11", ":0", "", "xcb", "", true}, "gnome"},
+        {"GNOME without its schema, on X11", {"GNOME", "x11", ":0", "", "xcb", "", false}, "x11"},
+        {"GNOME without its schema, on Wayland", {"GNOME", "wayland", "", "wayland-0", "wayland", "", false}, "none"},
+        {"GNOME-Flashback is not GNOME", {"GNOME-Flashback", "x11", ":0", "", "xcb", "", true}, "x11"},
+        {"KDE on X11", {"KDE", "x11", ":0", "", "xcb", "", true}, "x11"},
+        {"KDE on Wayland, drawn through Xwayland", {"KDE", "wayland", ":1", "wayland-0", "xcb", "", true}, "none"},
+        {"a Wayland display without a session type", {"sway", "", ":1", "wayland-1", "xcb", "", false}, "none"},
+        {"XFCE on X11", {"XFCE", "x11", ":0.0", "", "xcb", "", false}, "x11"},
+        {"a window manager alone, started from a console", {"", "tty", ":0", "", "xcb", "", false}, "x11"},
+        {"openbox without a session type", {"", "", ":16", "", "xcb", "", false}, "x11"},
+        {"no display at all", {"", "tty", "", "", "offscreen", "", false}, "none"},
+        {"drawing offscreen while a display is set", {"XFCE", "x11", ":0", "", "offscreen", "", false}, "none"},
+        {"no window system yet", {"XFCE", "x11", ":0", "", "", "", false}, "none"},
+        {"forced recording", {"GNOME", "x11", ":0", "", "xcb", "recording", true}, "recording"},
+        {"forced gnome", {"KDE", "x11", ":0", "", "xcb", "gnome", true}, "gnome"},
+        {"forced gnome without its schema", {"KDE", "x11", ":0", "", "xcb", "gnome", false}, "recording"},
+        {"forced x11, drawing offscreen", {"", "", ":0", "", "offscreen", "X11", false}, "x11"},
+        {"forced none", {"GNOME", "x11", ":0", "", "xcb", "none", true}, "none"},
+        {"forced nonsense", {"GNOME", "x11", ":0", "", "xcb", "nonsense", true}, "recording"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::pointerBackendNameFor(c.desktop, c.forced, c.schema), c.backend)
-            << c.desktop << " / " << c.forced << " / " << c.schema;
+        EXPECT_EQ(platform::pointerBackendNameFor(c.session), c.backend) << c.name;
+}
+
+TEST(XPointerControlFor, SpeedScalesTheFactorAndEachLevelDoublesItBeyondTheFirstThreshold) {
+    const struct {
+        int speed;
+        int row;
+        XPointerControl control;
+    } cases[] = {
+        // No acceleration: all movement scaled by the speed.
+        {10, 0, {1, 1, 0}},
+        {20, 0, {2, 1, 0}},
+        {5, 0, {1, 2, 0}},
+        {1, 0, {1, 10, 0}},
+        {15, 0, {3, 2, 0}},
+        // Clamped to 1..20.
+        {0, 0, {1, 10, 0}},
+        {25, 0, {2, 1, 0}},
+        // Acceleration: beyond the first threshold, twice per level.
+        {10, 1, {2, 1, 7}},
+        {15, 1, {3, 1, 7}},
+        {1, 1, {1, 5, 7}},
+        {10, 2, {4, 1, 4}},
+        {20, 2, {8, 1, 4}},
+        {10, 3, {2, 1, 4}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::xPointerControlFor(c.speed, kRows[c.row]), c.control) << "speed " << c.speed << ", row " << c.row;
+}
+
+// The X11 backend against a private X server.
+class X11Pointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kxtest::XServer::available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        server = std::make_unique<kxtest::XServer>();
+    }
+    std::unique_ptr<kxtest::XServer> server;
+};
+
+TEST_F(X11Pointer, TheServersPointerControlReadsBackWhatWasSet) {
+    auto backend = platform::makeX11PointerBackend(server->display());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->name(), "x11");
+    EXPECT_EQ(backend->takes(), PointerSettings({PointerSetting::Speed, PointerSetting::Acceleration}));
+    const struct {
+        int speed;
+        int row;
+    } cases[] = {{10, 1}, {20, 0}, {5, 2}, {10, 0}, {15, 3}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(backend->setAcceleration(kRows[c.row]));
+        EXPECT_TRUE(backend->setSpeed(c.speed));
+        EXPECT_EQ(server->pointerControl(), platform::xPointerControlFor(c.speed, kRows[c.row]))
+            << "speed " << c.speed << ", row " << c.row;
+    }
+    // What the X server has no place for changes nothing of it.
+    const XPointerControl before = server->pointerControl();
+    EXPECT_FALSE(backend->setWheelLines(3));
+    EXPECT_FALSE(backend->setWheelPage());
+    EXPECT_FALSE(backend->setDoubleClickTime(800));
+    EXPECT_EQ(server->pointerControl(), before);
+}
+
+TEST_F(X11Pointer, TheProcessChoosesItOnlyWhereItDrawsOnThatServer) {
+    kxtest::guiApp(); // offscreen
+    kxtest::TempEnv env;
+    env.setVar("DISPLAY", server->display().toStdString());
+    env.setVar("WAYLAND_DISPLAY", std::nullopt);
+    env.setVar("XDG_SESSION_TYPE", "x11");
+    env.setVar("XDG_CURRENT_DESKTOP", "XFCE");
+    const XPointerControl before = server->pointerControl();
+
+    env.setVar("KX_POINTER_BACKEND", std::nullopt);
+    platform::setPointerBackend(nullptr);
+    EXPECT_EQ(platform::pointerBackend().name(), "none") << "a program drawing offscreen leaves the X server alone";
+    EXPECT_FALSE(platform::setPointerSpeed(20));
+    EXPECT_EQ(server->pointerControl(), before);
+
+    env.setVar("KX_POINTER_BACKEND", "x11");
+    platform::setPointerBackend(nullptr);
+    EXPECT_EQ(platform::pointerBackend().name(), "x11");
+    EXPECT_TRUE(platform::setPointerSpeed(20));
+    EXPECT_EQ(server->pointerControl(), (XPointerControl{2, 1, 0}));
+    platform::setPointerBackend(nullptr);
+}
+
+TEST(X11PointerWithoutAServer, IsNotMade) {
+    kxtest::TempEnv env;
+    env.setVar("DISPLAY", std::nullopt);
+    EXPECT_EQ(platform::makeX11PointerBackend(), nullptr);
 }
 
 TEST(PointerRecording, KeepsAndLogsEveryCallThroughTheFrontFunctions) {
@@ -117,7 +220,21 @@ TEST(PointerRecording, KeepsAndLogsEveryCallThroughTheFrontFunctions) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join('\n') + '\n');
     EXPECT_EQ(QApplication::doubleClickInterval(), 800) << "the program's own double click follows at once";
+    EXPECT_EQ(recording->takes(), platform::kAllPointerSettings);
     platform::setPointerBackend(nullptr);
+}
+
+TEST(PointerNone, TakesNothingYetKeepsTheCalls) {
+    auto none = platform::makePointerBackend("none");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->name(), "none");
+    EXPECT_EQ(none->takes(), PointerSettings());
+    EXPECT_FALSE(none->setSpeed(12));
+    EXPECT_FALSE(none->setAcceleration(kRows[1]));
+    EXPECT_FALSE(none->setWheelLines(3));
+    EXPECT_FALSE(none->setDoubleClickTime(500));
+    EXPECT_EQ(static_cast<platform::RecordingPointerBackend&>(*none).calls(),
+              (QStringList{"speed 12", "acceleration 7 0 1", "wheel-lines 3", "double-click 500"}));
 }
 
 } // namespace

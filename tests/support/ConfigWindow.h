@@ -33,6 +33,8 @@ public:
         bool mouse = true;    // the emulated mouse is plugged in
         bool monitor = true;  // a monitor window is there to answer
         int maxFeature = 0;   // the emulator's largest feature report (16: block commands fail)
+        // The pointer settings the recording backend stands in for a desktop that takes.
+        platform::PointerSettings pointerTakes = platform::kAllPointerSettings;
     };
     ConfigWindow() : ConfigWindow(Options{}) {}
     explicit ConfigWindow(const Options& options);

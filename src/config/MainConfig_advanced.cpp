@@ -90,10 +90,12 @@ void TKorbanixCfgMain::ShowUntakenPointerSettings() {
     }
     if (count == 0) return;
     // A list of all of them would not fit the message's two lines.
-    const QString text = count == int(std::size(kPointerSettingCaptions))
-                             ? Translate(QStringLiteral("This desktop cannot apply the pointer settings of the Advanced tab."))
-                             : Translate(QStringLiteral("This desktop cannot apply: %1")).arg(untaken);
-    ShowMessageDialog(Translate(QStringLiteral("Warning")), text, Translate(QStringLiteral("They stay stored with the profile.")));
+    const QString text =
+        count == int(std::size(kPointerSettingCaptions))
+            ? Translate(QStringLiteral("This desktop cannot apply the pointer settings of the Advanced tab."))
+            : Translate(QStringLiteral("This desktop cannot apply: %1")).arg(untaken);
+    ShowMessageDialog(Translate(QStringLiteral("Warning")), text,
+                      Translate(QStringLiteral("They stay stored with the profile.")));
 }
 
 void TKorbanixCfgMain::imageTestDblClick(QObject*) {

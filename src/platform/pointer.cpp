@@ -49,8 +49,9 @@ PointerSession currentPointerSession() {
     // Set once when the application is made: safe to read from any thread after that.
     session.guiPlatform = QGuiApplication::platformName();
     session.forced = qEnvironmentVariable("KX_POINTER_BACKEND");
-    const bool wantsGnome = !session.forced.isEmpty() ? session.forced.compare(kGnome, Qt::CaseInsensitive) == 0
-                                                      : namesGnome(session.currentDesktop);
+    const bool wantsGnome = !session.forced.isEmpty()
+                                ? session.forced.compare(kGnome, Qt::CaseInsensitive) == 0
+                                : namesGnome(session.currentDesktop);
     session.gnomeSchemaInstalled = wantsGnome && gnomePointerSchemaInstalled();
     return session;
 }

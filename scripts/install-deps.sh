@@ -13,7 +13,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   xdg-utils
   libglib2.0-dev gsettings-desktop-schemas
-  libxcb1-dev xvfb # the X server's pointer control, and a private X server for its tests
+  libxcb1-dev libxcb-xinput-dev xvfb # the X server's pointer control, and a private X server for its tests
   clang-14 libclang-rt-14-dev # the fuzz preset: clang with libFuzzer and its sanitizer runtimes
 )
 

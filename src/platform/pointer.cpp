@@ -125,6 +125,10 @@ bool RecordingPointerBackend::setDoubleClickTime(int milliseconds) {
     return takes_.testFlag(PointerSetting::DoubleClickTime);
 }
 
+double desktopPointerSpeed(int speed) {
+    return std::clamp((speed - 10) / 10.0, -1.0, 1.0);
+}
+
 bool setPointerSpeed(int speed) {
     return pointerBackend().setSpeed(std::clamp(speed, kMinPointerSpeed, kMaxPointerSpeed));
 }

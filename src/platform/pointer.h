@@ -71,6 +71,10 @@ bool gnomePointerSchemaInstalled();
 // answers there.
 std::unique_ptr<PointerBackend> makeX11PointerBackend(const QString& display = QString());
 
+// The pointer speed on the scale GNOME and the libinput driver share: -1 (slowest) through 0
+// (the default) to 1, for the suite's 1 through 10 (the middle) to 20.
+double desktopPointerSpeed(int speed);
+
 // The X server's pointer control: movement beyond threshold pixels at once is multiplied by
 // numerator / denominator. It has no separate speed.
 struct XPointerControl {

@@ -19,12 +19,6 @@ GSettingsSchema* lookUpMouseSchema() {
     return source ? g_settings_schema_source_lookup(source, kMouseSchema, TRUE) : nullptr;
 }
 
-// GNOME's pointer speed runs from -1 (slowest) through 0 (the desktop's default) to 1; the
-// suite's runs from 1 through 10 (the middle) to 20.
-double gnomeSpeed(int speed) {
-    return std::clamp((speed - 10) / 10.0, -1.0, 1.0);
-}
-
 class GnomePointerBackend : public PointerBackend {
 public:
     explicit GnomePointerBackend(GSettingsSchema* schema)
@@ -46,7 +40,7 @@ public:
 
     bool setSpeed(int speed) override {
         std::lock_guard lock(mutex_);
-        return hasSpeed_ && stored(g_settings_set_double(settings_, "speed", gnomeSpeed(speed)));
+        return hasSpeed_ && stored(g_settings_set_double(settings_, "speed", desktopPointerSpeed(speed)));
     }
 
     // GNOME has no thresholds: no acceleration is the flat profile, any other the adaptive one.

@@ -171,6 +171,34 @@ TEST_F(X11Pointer, TheServersPointerControlReadsBackWhatWasSet) {
     EXPECT_EQ(server->pointerControl(), before);
 }
 
+TEST_F(X11Pointer, PointersOfTheLibinputDriverGetItsSpeedAndProfile) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> offered; // as the driver's version offers them
+        int speed;
+        int row;
+        kxtest::XServer::Libinput expected;
+    } cases[] = {
+        {"middle speed, no acceleration", {1, 0}, 10, 0, {0.0f, {0, 1}}},
+        {"fastest, acceleration", {0, 1}, 20, 1, {1.0f, {1, 0}}},
+        {"slow, another row", {0, 1, 0}, 5, 2, {-0.5f, {1, 0, 0}}},
+        {"slowest, no acceleration, three profiles", {0, 0, 1}, 1, 0, {-0.9f, {0, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        server->addLibinputProperties({0.3f, c.offered});
+        // The properties are found when the backend starts on such a server.
+        auto backend = platform::makeX11PointerBackend(server->display());
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(backend->setAcceleration(kRows[c.row])) << c.name;
+        EXPECT_TRUE(backend->setSpeed(c.speed)) << c.name;
+        const auto found = server->libinputProperties();
+        ASSERT_FALSE(found.empty()) << c.name;
+        for (const auto& pointer : found)
+            EXPECT_EQ(pointer, c.expected) << c.name;
+        EXPECT_EQ(server->pointerControl(), platform::xPointerControlFor(c.speed, kRows[c.row])) << c.name;
+    }
+}
+
 TEST_F(X11Pointer, TheProcessChoosesItOnlyWhereItDrawsOnThatServer) {
     kxtest::guiApp(); // offscreen
     kxtest::TempEnv env;

@@ -6,12 +6,28 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+namespace platform {
+
+void PrintTo(const XPointerControl& control, std::ostream* out) {
+    *out << control.numerator << "/" << control.denominator << " beyond " << control.threshold;
+}
+
+} // namespace platform
 
 namespace kxtest {
+
+void PrintTo(const XServer::Libinput& values, std::ostream* out) {
+    *out << "speed " << values.speed << ", profiles";
+    for (std::uint8_t p : values.profiles)
+        *out << " " << int(p);
+}
 
 namespace {
 
@@ -33,6 +49,51 @@ bool looksFree(int number) {
     return !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
 }
+
+// A client of the server that speaks the input extension's version 2.
+class Client {
+public:
+    explicit Client(const QString& display) : c(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+        if (xcb_connection_has_error(c)) throw std::runtime_error("the X server does not answer");
+        std::free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    }
+    ~Client() { xcb_disconnect(c); }
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    }
+    std::vector<xcb_input_device_id_t> pointers() const {
+        std::vector<xcb_input_device_id_t> ids;
+        auto* r = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+        if (!r) return ids;
+        for (auto it = xcb_input_xi_query_device_infos_iterator(r); it.rem; xcb_input_xi_device_info_next(&it))
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) ids.push_back(it.data->deviceid);
+        std::free(r);
+        return ids;
+    }
+    void change(xcb_input_device_id_t device, xcb_atom_t name, xcb_atom_t type, std::uint8_t format,
+                std::uint32_t count, const void* items) const {
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_input_xi_change_property_checked(c, device, XCB_PROP_MODE_REPLACE, format, name, type, count, items));
+        std::free(error);
+        if (error) throw std::runtime_error("the X server refused a device property");
+    }
+    // The raw items of a property, empty when the device lacks it.
+    QByteArray get(xcb_input_device_id_t device, xcb_atom_t name) const {
+        auto* r = xcb_input_xi_get_property_reply(
+            c, xcb_input_xi_get_property(c, device, 0, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+        QByteArray items;
+        if (r && r->num_items > 0)
+            items = QByteArray(static_cast<const char*>(xcb_input_xi_get_property_items(r)),
+                               qsizetype(r->num_items * (r->format / 8)));
+        std::free(r);
+        return items;
+    }
+    xcb_connection_t* const c;
+};
 
 } // namespace
 
@@ -77,6 +138,37 @@ platform::XPointerControl XServer::pointerControl() const {
     }
     xcb_disconnect(connection);
     return control;
+}
+
+void XServer::addLibinputProperties(const Libinput& initial) {
+    const Client client(display_);
+    const xcb_atom_t speed = client.atom("libinput Accel Speed");
+    const xcb_atom_t profiles = client.atom("libinput Accel Profile Enabled");
+    const xcb_atom_t floatType = client.atom("FLOAT");
+    std::uint32_t item;
+    std::memcpy(&item, &initial.speed, sizeof item);
+    for (xcb_input_device_id_t device : client.pointers()) {
+        client.change(device, speed, floatType, 32, 1, &item);
+        client.change(device, profiles, XCB_ATOM_INTEGER, 8, std::uint32_t(initial.profiles.size()),
+                      initial.profiles.data());
+    }
+}
+
+std::vector<XServer::Libinput> XServer::libinputProperties() const {
+    const Client client(display_);
+    const xcb_atom_t speed = client.atom("libinput Accel Speed");
+    const xcb_atom_t profiles = client.atom("libinput Accel Profile Enabled");
+    std::vector<Libinput> found;
+    for (xcb_input_device_id_t device : client.pointers()) {
+        const QByteArray s = client.get(device, speed);
+        const QByteArray p = client.get(device, profiles);
+        if (s.size() != sizeof(float)) continue;
+        Libinput values;
+        std::memcpy(&values.speed, s.constData(), sizeof values.speed);
+        values.profiles.assign(p.begin(), p.end());
+        found.push_back(values);
+    }
+    return found;
 }
 
 } // namespace kxtest

@@ -45,8 +45,8 @@ template <class T> Reply<T> reply(T* r) {
 // The atom of a name the server already knows; XCB_ATOM_NONE when it does not (then no device
 // carries a property of that name).
 xcb_atom_t existingAtom(xcb_connection_t* connection, const char* name) {
-    const auto answer =
-        reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+    const auto answer = reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name), nullptr));
     return answer ? answer->atom : XCB_ATOM_NONE;
 }
 
@@ -57,7 +57,8 @@ public:
         const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
         if (!input || !input->present) return;
         // The server answers the input extension's version-2 requests only after this.
-        if (!reply(xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr)))
+        if (!reply(xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2),
+                                                    nullptr)))
             return;
         speed_ = existingAtom(connection, "libinput Accel Speed");
         profile_ = existingAtom(connection, "libinput Accel Profile Enabled");
@@ -82,17 +83,19 @@ private:
         const auto answer = reply(xcb_input_xi_query_device_reply(
             connection_, xcb_input_xi_query_device(connection_, XCB_INPUT_DEVICE_ALL), nullptr));
         if (!answer) return devices;
-        for (auto it = xcb_input_xi_query_device_infos_iterator(answer.get()); it.rem; xcb_input_xi_device_info_next(&it))
+        for (auto it = xcb_input_xi_query_device_infos_iterator(answer.get()); it.rem;
+             xcb_input_xi_device_info_next(&it))
             if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) devices.push_back(it.data->deviceid);
         return devices;
     }
 
     // The property's current value when the device has it in the driver's own type and format.
-    Reply<xcb_input_xi_get_property_reply_t> property(xcb_input_device_id_t device, xcb_atom_t name, xcb_atom_t type,
-                                                      std::uint8_t format) const {
+    Reply<xcb_input_xi_get_property_reply_t> property(xcb_input_device_id_t device, xcb_atom_t name,
+                                                      xcb_atom_t type, std::uint8_t format) const {
         auto answer = reply(xcb_input_xi_get_property_reply(
             connection_, xcb_input_xi_get_property(connection_, device, 0, name, type, 0, 16), nullptr));
-        if (answer && (answer->type != type || answer->format != format || answer->num_items == 0)) answer.reset();
+        if (answer && (answer->type != type || answer->format != format || answer->num_items == 0))
+            answer.reset();
         return answer;
     }
 
@@ -106,7 +109,8 @@ private:
 
     // One float, libinput's speed from -1 to 1.
     bool setSpeed(xcb_input_device_id_t device, double value) {
-        if (speed_ == XCB_ATOM_NONE || float_ == XCB_ATOM_NONE || !property(device, speed_, float_, 32)) return true;
+        if (speed_ == XCB_ATOM_NONE || float_ == XCB_ATOM_NONE || !property(device, speed_, float_, 32))
+            return true;
         const float speed = float(value);
         std::uint32_t item;
         static_assert(sizeof item == sizeof speed);
@@ -132,7 +136,8 @@ private:
 
 class X11PointerBackend : public PointerBackend {
 public:
-    explicit X11PointerBackend(xcb_connection_t* connection) : connection_(connection), libinput_(connection) {}
+    explicit X11PointerBackend(xcb_connection_t* connection)
+        : connection_(connection), libinput_(connection) {}
     ~X11PointerBackend() override { xcb_disconnect(connection_); }
 
     QString name() const override { return QStringLiteral("x11"); }

@@ -31,7 +31,8 @@ ConfigWindow::ConfigWindow(const Options& options)
     SwitchLanguageOff();
     if (!options.mouse) emu.unplug();
     platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
-    auto recording = std::make_unique<platform::RecordingPointerBackend>(QStringLiteral("recording"), options.pointerTakes);
+    auto recording = std::make_unique<platform::RecordingPointerBackend>(QStringLiteral("recording"),
+                                                                         options.pointerTakes);
     pointer = recording.get();
     platform::setPointerBackend(std::move(recording));
     previousStarter_ = platform::setProgramStarter([this](const platform::ProgramLaunch& launch) {

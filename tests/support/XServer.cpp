@@ -67,17 +67,20 @@ public:
     }
     std::vector<xcb_input_device_id_t> pointers() const {
         std::vector<xcb_input_device_id_t> ids;
-        auto* r = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+        auto* r =
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
         if (!r) return ids;
-        for (auto it = xcb_input_xi_query_device_infos_iterator(r); it.rem; xcb_input_xi_device_info_next(&it))
+        for (auto it = xcb_input_xi_query_device_infos_iterator(r); it.rem;
+             xcb_input_xi_device_info_next(&it))
             if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) ids.push_back(it.data->deviceid);
         std::free(r);
         return ids;
     }
     void change(xcb_input_device_id_t device, xcb_atom_t name, xcb_atom_t type, std::uint8_t format,
                 std::uint32_t count, const void* items) const {
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_input_xi_change_property_checked(c, device, XCB_PROP_MODE_REPLACE, format, name, type, count, items));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_input_xi_change_property_checked(c, device, XCB_PROP_MODE_REPLACE,
+                                                                      format, name, type, count, items));
         std::free(error);
         if (error) throw std::runtime_error("the X server refused a device property");
     }

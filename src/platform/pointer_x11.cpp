@@ -101,8 +101,12 @@ private:
 
     bool change(xcb_input_device_id_t device, xcb_atom_t name, xcb_atom_t type, std::uint8_t format,
                 std::uint32_t count, const void* items) {
+        // xcb sends (and reads) the items padded to whole 4-byte units.
+        const std::size_t bytes = std::size_t(count) * format / 8;
+        std::vector<std::uint8_t> padded((bytes + 3) / 4 * 4, 0);
+        std::memcpy(padded.data(), items, bytes);
         const xcb_void_cookie_t cookie = xcb_input_xi_change_property_checked(
-            connection_, device, XCB_PROP_MODE_REPLACE, format, name, type, count, items);
+            connection_, device, XCB_PROP_MODE_REPLACE, format, name, type, count, padded.data());
         const auto error = reply(xcb_request_check(connection_, cookie));
         return !error;
     }

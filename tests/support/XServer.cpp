@@ -78,9 +78,12 @@ public:
     }
     void change(xcb_input_device_id_t device, xcb_atom_t name, xcb_atom_t type, std::uint8_t format,
                 std::uint32_t count, const void* items) const {
+        // xcb sends (and reads) the items padded to whole 4-byte units.
+        QByteArray padded(static_cast<const char*>(items), qsizetype(count * format / 8));
+        padded.append((4 - padded.size() % 4) % 4, '\0');
         xcb_generic_error_t* error =
             xcb_request_check(c, xcb_input_xi_change_property_checked(c, device, XCB_PROP_MODE_REPLACE,
-                                                                      format, name, type, count, items));
+                                                                      format, name, type, count, padded.constData()));
         std::free(error);
         if (error) throw std::runtime_error("the X server refused a device property");
     }

@@ -14,6 +14,7 @@ packages=(
   xdg-utils
   libglib2.0-dev gsettings-desktop-schemas
   libxcb1-dev libxcb-xinput-dev xvfb # the X server's pointer control, and a private X server for its tests
+                                      # and for bench/startup-vs-bare.sh (with its map watch)
   clang-14 libclang-rt-14-dev # the fuzz preset: clang with libFuzzer and its sanitizer runtimes
 )
 

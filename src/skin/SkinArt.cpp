@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
+#include <QtEndian>
 
+#include <cstring>
 #include <mutex>
 
 namespace skin {
@@ -18,6 +21,79 @@ QString svgPath(const QString& name) {
 }
 QString pngPath(const QString& name) {
     return QStringLiteral(":/skin/art/%1.png").arg(name);
+}
+
+QString sizedKey(const QString& name, const QSize& size) {
+    return QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+}
+
+// The picture book the build writes (resources/tools/make_art.cpp): every drawing's own size,
+// and the pictures drawn ahead at the sizes the windows use, as premultiplied pixels that are
+// shown from where they lie in the program (a pixmap made from an image over them copies
+// nothing). It is read once.
+struct Book {
+    QHash<QString, QSize> own;
+    QHash<QString, QImage> pictures; // by sizedKey
+
+    Book() {
+        const QResource resource(QStringLiteral(":/skin/art.book"));
+        // The book is stored uncompressed, so its bytes are read where they lie.
+        if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return;
+        const uchar* const begin = resource.data();
+        const uchar* const end = begin + resource.size();
+        const uchar* at = begin;
+        auto take = [&](qsizetype n) -> const uchar* {
+            if (!at || n < 0 || end - at < n) return at = nullptr;
+            const uchar* p = at;
+            at += n;
+            return p;
+        };
+        auto u16 = [&](quint16& v) {
+            const uchar* p = take(2);
+            if (p) v = qFromLittleEndian<quint16>(p);
+            return p != nullptr;
+        };
+        auto nameAndSize = [&](QString& name, QSize& size) {
+            quint16 length = 0, w = 0, h = 0;
+            if (!u16(length)) return false;
+            const uchar* p = take(length);
+            if (!p || !u16(w) || !u16(h)) return false;
+            name = QString::fromUtf8(reinterpret_cast<const char*>(p), length);
+            size = QSize(w, h);
+            return true;
+        };
+        auto count = [&](quint32& v) {
+            const uchar* p = take(4);
+            if (p) v = qFromLittleEndian<quint32>(p);
+            return p != nullptr;
+        };
+        quint32 n = 0;
+        const uchar* magic = take(6);
+        if (!magic || std::memcmp(magic, "KXART1", 6) != 0 || !count(n)) return;
+        for (quint32 i = 0; i < n; ++i) {
+            QString name;
+            QSize size;
+            if (!nameAndSize(name, size)) return;
+            own.insert(name, size);
+        }
+        if (!count(n)) return;
+        for (quint32 i = 0; i < n; ++i) {
+            QString name;
+            QSize size;
+            if (!nameAndSize(name, size) || !take((4 - (at - begin) % 4) % 4)) return;
+            const qsizetype rowBytes = qsizetype(size.width()) * 4;
+            const uchar* pixels = take(rowBytes * size.height());
+            if (!pixels) return;
+            QImage image(pixels, size.width(), size.height(), rowBytes, QImage::Format_ARGB32_Premultiplied);
+            // Pixels that do not lie on a 4-byte boundary in memory are copied once.
+            if (reinterpret_cast<quintptr>(pixels) % 4 != 0) image = image.copy();
+            pictures.insert(sizedKey(name, size), image);
+        }
+    }
+};
+const Book& book() {
+    static const Book b;
+    return b;
 }
 
 std::mutex cacheMutex;
@@ -32,7 +108,18 @@ void clearCache() {
     cache().clear();
 }
 
-QImage render(const QString& name, const QSize& size) {
+} // namespace
+
+bool hasArt(const QString& name) {
+    return !name.isEmpty() && book().own.contains(name);
+}
+
+QSize artSize(const QString& name) {
+    return name.isEmpty() ? QSize() : book().own.value(name);
+}
+
+QImage renderArt(const QString& name, const QSize& size) {
+    if (name.isEmpty() || size.isEmpty()) return {};
     if (QFile::exists(svgPath(name))) {
         QSvgRenderer renderer(svgPath(name));
         if (!renderer.isValid()) return {};
@@ -45,35 +132,26 @@ QImage render(const QString& name, const QSize& size) {
     }
     QImage image(pngPath(name));
     if (image.isNull()) return {};
-    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-bool hasArt(const QString& name) {
-    return !name.isEmpty() && (QFile::exists(svgPath(name)) || QFile::exists(pngPath(name)));
-}
-
-QSize artSize(const QString& name) {
-    if (name.isEmpty()) return {};
-    if (QFile::exists(svgPath(name))) {
-        QSvgRenderer renderer(svgPath(name));
-        return renderer.isValid() ? renderer.defaultSize() : QSize();
-    }
-    QImage image(pngPath(name));
-    return image.isNull() ? QSize() : image.size();
+QImage prerenderedArt(const QString& name, const QSize& size) {
+    return book().pictures.value(sizedKey(name, size));
 }
 
 QPixmap art(const QString& name, const QSize& size) {
     if (name.isEmpty() || size.isEmpty()) return {};
-    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+    const QString key = sizedKey(name, size);
     {
         std::lock_guard lock(cacheMutex);
         auto it = cache().constFind(key);
         if (it != cache().cend()) return it.value();
     }
-    const QImage image = render(name, size);
-    QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    QImage image = prerenderedArt(name, size);
+    if (image.isNull() && hasArt(name)) image = renderArt(name, size);
+    // An image over the book's pixels becomes the pixmap's own without a copy.
+    QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
     std::lock_guard lock(cacheMutex);
     if (cache().isEmpty()) qAddPostRoutine(clearCache);
     cache().insert(key, pixmap);

@@ -62,6 +62,30 @@ TEST_F(Skin, EveryButtonStyleHasItsPictures) {
     EXPECT_TRUE(skin::art("no such picture", {10, 10}).isNull());
 }
 
+// The window's pictures come drawn at build time; each must be exactly what rendering its
+// drawing at that size gives, or the window would look different from before.
+TEST_F(Skin, PicturesDrawnAheadAreTheirDrawingsRenderedAtThatSize) {
+    const struct {
+        const char* art;
+        QSize size;
+    } cases[] = {
+        {"main_background", {801, 638}}, {"mouse", {128, 260}},           {"button_main_normal", {92, 26}},
+        {"button_main_hot", {110, 26}},  {"button_dpia_disabled", {64, 26}}, {"button_mode_pressed", {76, 28}},
+        {"menu_item_over", {200, 25}},   {"menu_check_lr", {16, 16}},      {"menu_preset_background", {136, 90}},
+    };
+    for (const auto& c : cases) {
+        const QImage ahead = skin::prerenderedArt(c.art, c.size);
+        ASSERT_FALSE(ahead.isNull()) << c.art << " is not drawn ahead at that size";
+        EXPECT_EQ(ahead, skin::renderArt(c.art, c.size)) << c.art;
+        EXPECT_EQ(skin::art(c.art, c.size).toImage(), ahead) << c.art;
+    }
+    EXPECT_TRUE(skin::prerenderedArt("button_main_normal", {93, 26}).isNull()) << "a size nobody uses";
+    EXPECT_EQ(skin::art("button_main_normal", {93, 26}).toImage(), skin::renderArt("button_main_normal", {93, 26}));
+    EXPECT_EQ(skin::artSize("main_background"), QSize(801, 638));
+    EXPECT_FALSE(skin::hasArt("no such picture"));
+    EXPECT_TRUE(skin::artSize("no such picture").isEmpty());
+}
+
 TEST_F(Skin, TextControlsTranslateFromTheirSource) {
     skin::Label label("closed", nullptr);
     label.setHint("hint");

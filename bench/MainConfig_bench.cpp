@@ -32,6 +32,9 @@ void BM_Apply(benchmark::State& state) {
     TKorbanixCfgMain& w = rig.open();
     w.show();
     kxtest::runEventsFor(100);
+    // The monitor answers at once: its reload is the monitor's work, not the window's, and the
+    // rig's recording of each message (it asks the emulator for its report count) is the test's.
+    rig.monitor->setHandler(WM_RELOADPROFILE, [](std::int64_t, std::int64_t) -> std::int64_t { return 0; });
 
     QElapsedTimer clock;
     clock.start();

@@ -89,6 +89,24 @@ int createTemporary(int dirfd, mode_t mode, QByteArray* name) {
     return -1; // errno is still EEXIST
 }
 
+// Whether the regular file of that size already holds exactly these bytes.
+bool holdsExactly(const QByteArray& path, const struct stat& st, const QByteArray& data) {
+    if (!S_ISREG(st.st_mode) || st.st_size != data.size()) return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    QByteArray held(data.size() + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+        if (got == held.size()) break; // longer than its size said: it is changing
+    }
+    ::close(fd);
+    return got == data.size() && std::memcmp(held.constData(), data.constData(), size_t(got)) == 0;
+}
+
 bool syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -211,6 +229,9 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
     struct stat st {};
     if (::stat(target->constData(), &st) == 0) {
         if (S_ISREG(st.st_mode)) keptMode = st.st_mode & 07777;
+        // Nothing to replace: the stores write every record at every save, and most of them
+        // have not changed; each rewrite would cost two fsyncs.
+        if (holdsExactly(*target, st, data)) return true;
     } else if (errno != ENOENT) {
         setError(error, errnoText("cannot inspect", path));
         return false;

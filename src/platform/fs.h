@@ -27,7 +27,8 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = q
 // new content: write a temporary file beside it, fsync, rename over, fsync the folder; true
 // only when every step succeeded. The file keeps its permissions (a new one gets 0666 less
 // the umask); a symbolic link stays and the file it finally points to is replaced. The
-// temporary name is short, so any file name the folder allows can be written.
+// temporary name is short, so any file name the folder allows can be written. A file that
+// already holds exactly these bytes is left as it is (nothing to make durable).
 bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // The writers that run as root: name (one level) in the open folder folderFd (a checked folder,

@@ -122,6 +122,30 @@ TEST(Files, ReplaceWritesNamesUpToTheLongestTheFolderAllows) {
     EXPECT_TRUE(filesIn(env.root()).isEmpty()) << "no temporary file is left";
 }
 
+// Saving the same bytes again (every store save rewrites records that have not changed) leaves
+// the file alone: no new file is renamed over it, so there is nothing to fsync. Other bytes,
+// also of the same length, still replace it.
+TEST(Files, ReplacingWithTheBytesAlreadyThereLeavesTheFileAlone) {
+    kxtest::TempEnv env;
+    const QString file = env.path("value.bin");
+    ASSERT_TRUE(replaceFileAtomically(file, "abcd"));
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st.st_ino;
+    };
+    const auto first = inode();
+    ASSERT_TRUE(replaceFileAtomically(file, "abcd"));
+    EXPECT_EQ(inode(), first) << "the same bytes were written again";
+    for (const QByteArray& other : {QByteArray("abce"), QByteArray("abcde"), QByteArray("abc")}) {
+        const auto before = inode();
+        ASSERT_TRUE(replaceFileAtomically(file, other));
+        EXPECT_NE(inode(), before) << other.constData();
+        EXPECT_EQ(readWholeFile(file).value_or(QByteArray()), other);
+    }
+    EXPECT_EQ(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"value.bin"});
+}
+
 TEST(Files, SaveKeepsTheFileModeInsteadOfWideningIt) {
     // Saves once set 0644 whatever the old file's mode and the umask: a 0600 file of recorded
     // keystrokes became world-readable.

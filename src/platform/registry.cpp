@@ -8,6 +8,11 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -44,8 +49,31 @@ QString envFolder(const char* name) {
     return QDir::isAbsolutePath(folder) ? folder : QString();
 }
 
+// The names in a key's folder: its sub-keys (QDir::Dirs) or its value files (QDir::Files, every
+// entry that is not a folder), hidden ones too, sorted by name without case as a listing of QDir
+// is. Read with readdir: every value written lists its key's folder, and QDir's listing (a file
+// information per entry) cost more than the write itself.
 QStringList entriesOf(const QString& folder, QDir::Filters filter) {
-    return QDir(folder).entryList(filter | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList out;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) return out;
+    const bool dirs = filter.testFlag(QDir::Dirs);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            isDir = ::stat((path + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir == dirs) out.push_back(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return out;
 }
 
 // The entry whose name equals name without case, or an empty string.

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+
+#include <malloc.h>
 
 namespace {
 
@@ -52,6 +55,10 @@ int ConfigProgramEntry(int argc, char** argv) {
                 std::printf("first frame %lld ms\n", static_cast<long long>(sinceEntry.elapsed()));
                 std::fflush(stdout);
             });
+        // Start-up's passing allocations (the font configuration, the first layouts) leave free
+        // pages inside the heap; once the window stands they go back to the system.
+        QObject::connect(&window, &TKorbanixCfgMain::firstFramePainted, &window,
+                         [] { QTimer::singleShot(0, [] { ::malloc_trim(0); }); });
         if (!window.Terminated()) {
             window.show();
             result = QApplication::exec();

@@ -16,7 +16,8 @@ void EditBox::applyLook() {
     setFont(currentFont());
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
-    setStyleSheet(lineEditStyleSheet(look, QStringLiteral("0 4px")));
+    const QString sheet = lineEditStyleSheet(look, QStringLiteral("0 4px"));
+    if (sheet != styleSheet()) setStyleSheet(sheet); // the same sheet again would re-polish
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* event) {

@@ -48,7 +48,10 @@ void NumberBox::applyLook() {
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
     setCursor(look.cursor);
-    setStyleSheet(lineEditStyleSheet(look));
+    // Setting a sheet re-polishes the box even when it is the same; looks are applied again at
+    // every language switch.
+    const QString sheet = lineEditStyleSheet(look);
+    if (sheet != styleSheet()) setStyleSheet(sheet);
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* event) {

@@ -43,7 +43,7 @@ void BitmapStateButton::applyLook() {
     setText(shown(caption_));
     setToolTip(shown(hint()));
     setCursor(skinStyle().cursor);
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     update();
 }
 

@@ -34,7 +34,7 @@ void CaptionMark::setCheckedState(bool checked) {
 void CaptionMark::applyLook() {
     shown_ = shown(caption_);
     setToolTip(shown(hint()));
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     setCursor(skinStyle().cursor);
     updateGeometry();
     update();

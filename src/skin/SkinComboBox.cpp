@@ -79,7 +79,7 @@ void ComboBox::showPopup() {
 
 void ComboBox::applyLook() {
     setToolTip(shown(hint()));
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     setCursor(skinStyle().cursor);
     updateGeometry();
     update();

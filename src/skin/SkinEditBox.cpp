@@ -13,7 +13,7 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent), TextControl(this, kDefaul
 
 void EditBox::applyLook() {
     const Style& look = skinStyle();
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
     const QString sheet = lineEditStyleSheet(look, QStringLiteral("0 4px"));

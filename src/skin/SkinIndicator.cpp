@@ -23,7 +23,7 @@ void Indicator::setDotColor(const QColor& color) {
 }
 
 void Indicator::applyLook() {
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     setToolTip(shown(hint()));
     update();
 }

@@ -36,7 +36,7 @@ void Label::setWordWrap(bool wrap) {
 void Label::applyLook() {
     shown_ = shown(source_);
     setToolTip(shown(hint()));
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     updateGeometry();
     update();
 }

@@ -218,7 +218,7 @@ void ListBox::placeCanvas() {
 }
 
 void ListBox::applyLook() {
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     update();
     for (ListRow* row : rows_)
         row->update();

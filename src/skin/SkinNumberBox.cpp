@@ -44,7 +44,7 @@ void NumberBox::setGlow(bool on) {
 
 void NumberBox::applyLook() {
     const Style& look = skinStyle();
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     setAlignment(look.alignment);
     setToolTip(shown(hint()));
     setCursor(look.cursor);

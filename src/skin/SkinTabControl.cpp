@@ -67,7 +67,7 @@ QRect TabControl::tabRect(int index) const {
 void TabControl::applyLook() {
     for (Tab& tab : tabs_)
         tab.shown = shown(tab.caption);
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     update();
 }
 

@@ -67,6 +67,10 @@ QString TextControl::shown(const QString& source) const {
     return autoTranslate_ && !isNoTranslate(self_) ? translateText(source) : source;
 }
 
+void setFontIfChanged(QWidget* widget, const QFont& font) {
+    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != font) widget->setFont(font);
+}
+
 void reapplyLooks() {
     if (!qApp) return;
     const QWidgetList windows = QApplication::topLevelWidgets();

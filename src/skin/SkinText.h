@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace skin {
 
 struct Style;
@@ -64,6 +66,10 @@ private:
     int bold_ = -1; // -1: as the style says
     bool autoTranslate_ = true;
 };
+
+// Gives the widget that font unless it carries exactly that font already: setting a font, even
+// the same one, lays the widget out again, and looks are applied again at every language switch.
+void setFontIfChanged(QWidget* widget, const QFont& font);
 
 // Every text control of every top-level window applies its look again (after a language switch).
 void reapplyLooks();

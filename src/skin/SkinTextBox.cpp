@@ -20,7 +20,7 @@ void TextBox::setText(const QString& text) {
 
 void TextBox::applyLook() {
     setToolTip(shown(hint()));
-    setFont(currentFont());
+    setFontIfChanged(this, currentFont());
     updateGeometry();
     update();
 }

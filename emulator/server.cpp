@@ -5,6 +5,7 @@
 
 #include "platform/emuwire.h"
 #include "platform/errors.h"
+#include "platform/localchannel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,8 +64,8 @@ bool Server::listen(const QString& socketPath, QString& error) {
         }
         std::uint32_t ignored = 0;
         const int probe = platform::emu::connectTo(socketPath, ignored);
-        if (probe >= 0) {
-            ::close(probe);
+        if (probe >= 0 || ignored == ERROR_ACCESS_DENIED) {
+            if (probe >= 0) ::close(probe);
             error = QStringLiteral("another emulator serves %1").arg(socketPath);
             return false;
         }
@@ -145,9 +146,7 @@ void Server::accept() {
             return;
         }
         acceptFailing_ = false;
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+        if (!platform::peerIsThisUser(fd)) {
             ::close(fd); // another user's program does not get at this user's mouse
             continue;
         }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace {
@@ -48,8 +49,34 @@ bool TDeviceSequenceGuard::Run(const std::function<void()>& Body) {
         Restore<int> depth(FDepth, FDepth + 1);
         Body();
     }
-    if (FDepth == 0) RunDeferred();
+    if (FDepth == 0) {
+        FWriteOpen = false; // no write outlives the sequence that opened it
+        RunAfterWrite();
+        RunDeferred();
+    }
     return true;
+}
+
+bool TDeviceSequenceGuard::DeferIfWriting(const std::function<void()>& Action) {
+    if (!FWriteOpen) return false;
+    FAfterWrite.push_back(Action);
+    return true;
+}
+
+void TDeviceSequenceGuard::WriteClosed() {
+    FWriteOpen = false;
+    if (FAfterWrite.empty()) return;
+    // Not here: the sequence goes on from the close. The next turn of the event loop (a pump, a
+    // message window the sequence shows, or the end of the sequence) runs what waited.
+    QMetaObject::invokeMethod(&FPosts, [this] { RunAfterWrite(); }, Qt::QueuedConnection);
+}
+
+void TDeviceSequenceGuard::RunAfterWrite() {
+    while (!FAfterWrite.empty() && !FWriteOpen) {
+        auto next = std::move(FAfterWrite.front());
+        FAfterWrite.pop_front();
+        next();
+    }
 }
 
 bool TDeviceSequenceGuard::DeferIfRunning(const std::function<void()>& Action) {

@@ -6,6 +6,7 @@
 #include "config/HelpUnit.h"
 #include "config/dialogmessage.h"
 #include "config/uiLanguage.h"
+#include "device/pubunit_tellmark_commands.h"
 #include "device/pubunit_tellmark_text.h"
 #include "device/uiHIDData.h"
 #include "device/uiHIDEvent.h"
@@ -338,7 +339,10 @@ void TKorbanixCfgMain::uiHIDEvent1DeviceArrival() {
 // ----- Messages and the window's end -----------------------------------------------------------
 
 void TKorbanixCfgMain::WMQuitConfig() {
-    if (FSequence.DeferIfRunning([this] { WMQuitConfig(); })) return;
+    // The quit ends the program at once, also in the middle of a sequence (a message window of it
+    // waiting for an answer is closed unanswered), but never inside the mouse's open write: cut
+    // there, the mouse would keep half of what was written. It then acts as the write closes.
+    if (FSequence.DeferIfWriting([this] { WMQuitConfig(); })) return;
     Terminate();
 }
 
@@ -361,8 +365,9 @@ void TKorbanixCfgMain::Terminate() {
 }
 
 void TKorbanixCfgMain::closeEvent(QCloseEvent* event) {
-    // A close from outside (the window manager) waits for a running sequence too.
-    if (FSequence.DeferIfRunning([this] { close(); })) {
+    // A close from outside (the window manager) waits for a running sequence too; the quit
+    // (Terminate) has waited for what it must already.
+    if (!FTerminated && FSequence.DeferIfRunning([this] { close(); })) {
         event->ignore();
         return;
     }
@@ -384,6 +389,17 @@ void TKorbanixCfgMain::paintEvent(QPaintEvent* event) {
 
 bool TKorbanixCfgMain::RunDeviceSequence(const std::function<void()>& Body) {
     return FSequence.Run(Body);
+}
+
+std::uint32_t TKorbanixCfgMain::OpenDeviceWrite(TuiHIDData& HID) {
+    FSequence.WriteOpened();
+    return SendSessionCommand(HID, 0, 0);
+}
+
+std::uint32_t TKorbanixCfgMain::CloseDeviceWrite(TuiHIDData& HID) {
+    const std::uint32_t result = SendSessionCommand(HID, 1, 0);
+    FSequence.WriteClosed();
+    return result;
 }
 
 void TKorbanixCfgMain::PumpMessages() {

@@ -272,6 +272,10 @@ public:
     // Runs Body as a device sequence (see config/DeviceSequence.h). True when it ran now.
     bool RunDeviceSequence(const std::function<void()>& Body);
     TDeviceSequenceGuard& SequenceGuard() { return FSequence; }
+    // The session commands that open and close the mouse's write inside a sequence; the guard
+    // knows the write is open in between (the monitor's quit waits for its close).
+    std::uint32_t OpenDeviceWrite(TuiHIDData& HID);
+    std::uint32_t CloseDeviceWrite(TuiHIDData& HID);
     // Lets the window handle pending events (input and paint) in the middle of a sequence.
     void PumpMessages();
     // Waits in a local event loop, so the window keeps painting.
@@ -434,3 +438,6 @@ private:
 // The program kxcfg: one copy per user; the data module, then the window, then the event loop.
 // "--report-first-frame" prints the milliseconds from the entry to the first painted frame.
 int ConfigProgramEntry(int argc, char** argv);
+// What the program does without a private runtime folder (no copy to find, no window to reach):
+// says so on standard error and in the message window, and gives the exit code (a failure).
+int ReportNoPrivateFolder();

@@ -88,7 +88,7 @@ bool TKorbanixCfgMain::ApplySettings() {
         }
 
         TuiHIDData& hid = *uiHIDData1;
-        device([&] { return SendSessionCommand(hid, 0, 0); });
+        device([&] { return OpenDeviceWrite(hid); });
         APPLYAniIndicator->start();
 
         // The mouse's DPI level becomes the current profile's; a level that could not be read,
@@ -123,7 +123,7 @@ bool TKorbanixCfgMain::ApplySettings() {
         platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0);
         PumpMessages();
         PauseFor(50);
-        device([&] { return SendSessionCommand(hid, 1, 0); });
+        device([&] { return CloseDeviceWrite(hid); });
         APPLYAniIndicator->stop();
 
         if (device.failed()) {

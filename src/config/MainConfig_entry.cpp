@@ -2,6 +2,8 @@
 
 #include "config/MainConfig.h"
 
+#include "config/dialogmessage.h"
+#include "config/uiLanguage.h"
 #include "platform/commandline.h"
 #include "platform/ipc.h"
 #include "profile/DMUnit.h"
@@ -28,6 +30,15 @@ const char* const Usage =
 
 } // namespace
 
+int ReportNoPrivateFolder() {
+    std::fprintf(stderr, "kxcfg: %s\n", qUtf8Printable(platform::noPrivateFolderText()));
+    // The window's language is the system's here: the stored one comes with the data module.
+    TuiLanguage language(nullptr);
+    ShowMessageDialog(Translate(QStringLiteral("Warning")), Translate(QStringLiteral("No private runtime folder!")),
+                      Translate(QStringLiteral("Set XDG_RUNTIME_DIR to a folder of your own.")));
+    return 1;
+}
+
 int ConfigProgramEntry(int argc, char** argv) {
     // Before the application object, which needs a display.
     if (platform::printUsageWhenAsked(argc, argv, Usage)) return 0;
@@ -39,11 +50,13 @@ int ConfigProgramEntry(int argc, char** argv) {
 
     // One copy per user: a second start ends here, before any window, and raises nothing.
     platform::SingleInstance instance(CfgMainClassName);
-    if (!instance.acquired()) return 0;
+    if (!instance.noPrivateFolder() && !instance.acquired()) return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(CfgExeName);
     QApplication::setApplicationDisplayName(CfgAppTitle);
+    // Without a private runtime folder there is no copy to find and no window to reach.
+    if (instance.noPrivateFolder()) return ReportNoPrivateFolder();
 
     TDM dataModule;
     DM = &dataModule;

@@ -115,10 +115,10 @@ void TKorbanixCfgMain::PreviewLed() {
         clock.start();
         // Without the mouse each call fails at once; nothing looks at the results.
         TuiHIDData& hid = *uiHIDData1;
-        SendSessionCommand(hid, 0, 0);
+        OpenDeviceWrite(hid);
         SendLedPreviewCommand(hid, light);
         WriteWheelByte(hid, config.HWVWheelValue, config.WheelLedOnOff, DeviceAddrWheelByte);
-        SendSessionCommand(hid, 1, 0);
+        CloseDeviceWrite(hid);
         FPreviewDeviceNs = clock.nsecsElapsed();
     });
 }

@@ -141,14 +141,14 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
         // The mouse holds both modes already; it only changes the one it uses.
         TuiHIDData& hid = *uiHIDData1;
         const std::uint8_t op1[2] = {1, 1};
-        cost.device([&] { SendSessionCommand(hid, 0, 0); });
+        cost.device([&] { OpenDeviceWrite(hid); });
         cost.device([&] { WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); });
         cost.device([&] { SendOp1Command(hid, op1); });
         platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0);
         PumpMessages();
         PumpMessages();
         PauseFor(kMonitorPauseMs);
-        cost.device([&] { SendSessionCommand(hid, 1, 0); });
+        cost.device([&] { CloseDeviceWrite(hid); });
         button->setEnabled(true);
     });
 }

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,8 +56,13 @@ const char* const Usage =
 int MonitorProgramEntry(int argc, char** argv) {
     // Before the application object, which needs a display.
     if (platform::printUsageWhenAsked(argc, argv, Usage)) return 0;
-    // One copy per user: a second start ends here, before any window.
+    // One copy per user: a second start ends here, before any window. Without a private runtime
+    // folder there is no copy to find and no window to reach: that is said, and is a failure.
     platform::SingleInstance instance(MonMainClassName);
+    if (instance.noPrivateFolder()) {
+        std::fprintf(stderr, "kxmon: %s\n", qUtf8Printable(platform::noPrivateFolderText()));
+        return 1;
+    }
     if (!instance.acquired()) return 0;
 
     QApplication app(argc, argv);

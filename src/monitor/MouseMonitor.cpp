@@ -125,6 +125,8 @@ void TKorbanixMonMain::CreateComponents() {
     };
     CreateWheelActionQueue();
 
+    // The watch starts here, before the start-up's device check (InitMonitor): whatever comes or
+    // goes from now on brings a notice, so no change between the two is lost.
     uiHIDEventEx1 = new TuiHIDEventEx(this);
     uiHIDEventEx1->OnNewDeviceArrival = [this](const QStringList& ids) { uiHIDEventEx1NewDeviceArrival(ids); };
     uiHIDEventEx1->OnPresentDeviceRemoval = [this](const QStringList& ids) {

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -48,7 +49,7 @@ inline constexpr std::uint32_t WM_WHEELACTION = 7624; // a remapped wheel turn i
 // The product web page that the About box's web button opens.
 inline const QString ProductWebAddress = QStringLiteral("https://korbanix.example/gaming-mouse");
 
-// Calls of the DPI-table, wheel and report steps (see above).
+// Calls of the DPI-table, wheel and report steps (see above), and the device check's test hook.
 struct TMonitorSeamCalls {
     int InitCpiUnit = 0;
     int SendCpiUnit = 0;
@@ -57,6 +58,9 @@ struct TMonitorSeamCalls {
     int uiHIDData1Data = 0;
     int WMDeviceKey = 0;
     int WMWheelAction = 0;
+    // Called by each device check right after it has read whether the mouse is there: a test
+    // plugs or unplugs the mouse in that moment.
+    std::function<void()> MousePresenceRead;
 };
 TMonitorSeamCalls& MonitorSeamCalls();
 

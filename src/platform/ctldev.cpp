@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/filelock.h"
 #include "platform/fs.h"
+#include "platform/localchannel.h"
 
 #include <QFile>
 
@@ -23,8 +24,6 @@ namespace platform::ctldev {
 namespace {
 
 constexpr std::size_t HeaderBytes = 8; // code or status, then count
-// A connection that has sent no request by then is dropped.
-constexpr int IdleLimitMs = 2000;
 // Connections served at once; more are turned away.
 constexpr std::size_t MaxClients = 64;
 
@@ -55,12 +54,6 @@ bool fillAddress(const QString& path, sockaddr_un& addr) {
     if (native.isEmpty() || std::size_t(native.size()) >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
     return true;
-}
-
-bool peerIsThisUser(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 // Waits for events on fd until the deadline; false on time-out or error.
@@ -222,41 +215,36 @@ bool Server::listen(const QString& deviceName, QString& error) {
 }
 
 void Server::serve(int stopFd) {
-    std::vector<Client> clients;
+    SilentConnections clients; // one request per connection: each is waited on until it comes
     std::vector<pollfd> fds;
     for (;;) {
         fds.clear();
         fds.push_back({stopFd, POLLIN, 0});
         fds.push_back({listenFd_, POLLIN, 0});
-        std::int64_t nextDeadline = -1;
-        for (const Client& c : clients) {
-            fds.push_back({c.fd, POLLIN, 0});
-            if (nextDeadline < 0 || c.deadlineMs < nextDeadline) nextDeadline = c.deadlineMs;
-        }
-        const int r = ::poll(fds.data(), fds.size(), nextDeadline < 0 ? -1 : msLeft(nextDeadline) + 1);
+        const std::vector<int> waiting = clients.descriptors();
+        for (int fd : waiting)
+            fds.push_back({fd, POLLIN, 0});
+        const std::optional<int> next = clients.msUntilNext();
+        const int r = ::poll(fds.data(), fds.size(), next ? *next + 1 : -1);
         if (r < 0 && errno != EINTR) break;
         if (fds[0].revents) break;
 
-        const std::int64_t now = nowMs();
-        std::vector<Client> kept;
-        for (std::size_t i = 0; i < clients.size(); ++i) {
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
             const short events = fds[i + 2].revents;
-            if (events & POLLIN)
-                answer(clients[i].fd);
-            else if (!(events & (POLLHUP | POLLERR)) && clients[i].deadlineMs > now) {
-                kept.push_back(clients[i]);
-                continue;
-            }
-            ::close(clients[i].fd); // answered, gone, or idle too long: one request per connection
+            if (!(events & (POLLIN | POLLHUP | POLLERR))) continue;
+            if (events & POLLIN) answer(waiting[i]);
+            clients.remove(waiting[i]);
+            ::close(waiting[i]); // answered or gone
         }
-        clients = std::move(kept);
+        for (int fd : clients.takeExpired())
+            ::close(fd); // silent too long
         if (fds[1].revents) accept(clients);
     }
-    for (const Client& c : clients)
-        ::close(c.fd);
+    for (int fd : clients.descriptors())
+        ::close(fd);
 }
 
-void Server::accept(std::vector<Client>& clients) {
+void Server::accept(SilentConnections& clients) {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
@@ -264,7 +252,7 @@ void Server::accept(std::vector<Client>& clients) {
             ::close(fd);
             continue;
         }
-        clients.push_back({fd, nowMs() + IdleLimitMs});
+        clients.add(fd);
     }
 }
 

@@ -23,6 +23,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace platform {
+class SilentConnections;
+}
+
 namespace platform::ctldev {
 
 // How long one client call (an open, a request) may take.
@@ -70,11 +74,7 @@ public:
     void stop();
 
 private:
-    struct Client {
-        int fd;
-        std::int64_t deadlineMs; // dropped when no request came by then
-    };
-    void accept(std::vector<Client>& clients);
+    void accept(SilentConnections& clients);
     void answer(int fd);
 
     Handler handler_;

@@ -1,6 +1,7 @@
 #include "platform/emuwire.h"
 
 #include "platform/errors.h"
+#include "platform/localchannel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,6 +114,13 @@ int connectTo(const QString& path, std::uint32_t& error) {
         // No emulator at that path is a mouse that is not connected.
         error =
             (err == ENOENT || err == ECONNREFUSED) ? ERROR_DEVICE_NOT_CONNECTED : windowsErrorFromErrno(err);
+        return -1;
+    }
+    if (!peerIsThisUser(fd)) {
+        // Another user's socket at that path is not this user's mouse: it would hear every
+        // setting written to "the mouse".
+        ::close(fd);
+        error = ERROR_ACCESS_DENIED;
         return -1;
     }
     error = ERROR_SUCCESS;

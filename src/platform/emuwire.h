@@ -87,7 +87,8 @@ private:
     bool ok_ = true;
 };
 
-// Connects a SOCK_SEQPACKET socket to path; -1 with a Windows error code on failure.
+// Connects a SOCK_SEQPACKET socket to path; -1 with a Windows error code on failure. A socket
+// served by another user is refused (ERROR_ACCESS_DENIED) before anything is sent.
 int connectTo(const QString& path, std::uint32_t& error);
 // Sends one message without blocking for long and without SIGPIPE; false when it could not go.
 bool sendMessage(int fd, const QByteArray& message, bool dontWait = false);

@@ -2,12 +2,14 @@
 
 #include "platform/filelock.h"
 #include "platform/guard.h"
+#include "platform/localchannel.h"
 
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -80,13 +82,6 @@ bool socketAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-uid_t peerUid(int fd, bool* ok) {
-    ucred credentials{};
-    socklen_t length = sizeof(credentials);
-    *ok = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof(credentials);
-    return credentials.uid;
-}
-
 void closeFd(int fd) {
     if (fd >= 0) ::close(fd);
 }
@@ -121,8 +116,7 @@ int connectTo(const QString& windowClass) {
     do {
         rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     } while (rc != 0 && errno == EINTR);
-    bool ok = false;
-    if (rc != 0 || peerUid(fd, &ok) != ::getuid() || !ok) {
+    if (rc != 0 || !peerIsThisUser(fd)) {
         ::close(fd);
         return -1;
     }
@@ -202,7 +196,10 @@ struct Endpoint::Connection {
 };
 
 Endpoint::Endpoint(const QString& windowClass, QObject* parent)
-    : QObject(parent), windowClass_(windowClass), peerUid_(::getuid()) {
+    : QObject(parent), windowClass_(windowClass), peerUid_(::geteuid()),
+      silent_(std::make_unique<SilentConnections>()), silenceTimer_(new QTimer(this)) {
+    silenceTimer_->setSingleShot(true);
+    connect(silenceTimer_, &QTimer::timeout, this, &Endpoint::dropSilent);
     path_ = endpointPath(windowClass);
     sockaddr_un address;
     if (path_.isEmpty() || !socketAddress(path_, address)) {
@@ -281,9 +278,7 @@ void Endpoint::acceptPending() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return; // EAGAIN: none waiting; anything else: try again at the next notice
         }
-        bool ok = false;
-        const uid_t uid = peerUid(fd, &ok);
-        if (!ok || uid != uid_t(peerUid_) || connections_.size() >= kMaxConnections) {
+        if (peerUid(fd) != peerUid_ || connections_.size() >= kMaxConnections) {
             ::close(fd); // another user's program is not heard
             continue;
         }
@@ -292,7 +287,23 @@ void Endpoint::acceptPending() {
         connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
         connections_[fd] = std::move(connection);
+        silent_->add(fd);
+        dropSilentLater();
     }
+}
+
+// A peer that holds a connection open without sending its whole frame would keep a slot for
+// ever: after the limit the connection is dropped, as the control devices drop theirs.
+void Endpoint::dropSilentLater() {
+    const std::optional<int> next = silent_->msUntilNext();
+    if (!next) return silenceTimer_->stop();
+    silenceTimer_->start(*next + 1);
+}
+
+void Endpoint::dropSilent() {
+    for (int fd : silent_->takeExpired())
+        closeConnection(fd);
+    dropSilentLater();
 }
 
 void Endpoint::closeConnection(int fd) {
@@ -301,6 +312,7 @@ void Endpoint::closeConnection(int fd) {
     delete it->second->notifier;
     ::close(fd);
     connections_.erase(it);
+    silent_->remove(fd);
 }
 
 void Endpoint::readFrom(int fd) {
@@ -314,6 +326,7 @@ void Endpoint::readFrom(int fd) {
     if (n <= 0) return closeConnection(fd); // ended before a whole frame
     connection.received.append(buffer, n);
     if (connection.received.size() < qsizetype(sizeof(Frame))) return;
+    silent_->remove(fd); // heard: what follows takes the handler's time, not the peer's
 
     Frame frame;
     std::memcpy(&frame, connection.received.constData(), sizeof(frame));
@@ -377,9 +390,22 @@ bool raiseWindow(const QString& windowClass) {
 
 SingleInstance::SingleInstance(const QString& name) {
     const QString folder = ipcFolder();
+    noFolder_ = folder.isEmpty();
     if (folder.isEmpty() || !validClassName(name)) return;
     const QByteArray path = QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"));
     fd_ = openLocked(path, false);
+}
+
+QString noPrivateFolderText() {
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString why =
+        session.startsWith(u'/')
+            ? QStringLiteral("%1/kxsuite cannot be made there as a folder of this user's own").arg(session)
+            : QStringLiteral("XDG_RUNTIME_DIR is not set, and the fallback runtime folder in the temporary "
+                             "folder is not this user's own");
+    return QStringLiteral("no private runtime folder: %1. The program does not run; log in to a session that "
+                          "sets XDG_RUNTIME_DIR, or set it to a folder of your own with mode 0700.")
+        .arg(why);
 }
 
 SingleInstance::~SingleInstance() {

@@ -5,8 +5,8 @@
 // name, send it a numbered message with two parameters and wait for the handler's result
 // (sendMessage), post one without waiting (postMessage), or ask it to come to the front
 // (raiseWindow). Messages are handled on the thread that owns the endpoint, in its event loop.
-// A peer of another user, a malformed frame and a message number the endpoint has no handler
-// for are dropped. SingleInstance keeps a second copy of a program from running.
+// A peer of another user, a malformed frame, a connection that sends no whole frame within
+// SilenceLimitMs and a message number the endpoint has no handler for are dropped. SingleInstance keeps a second copy of a program from running.
 // Nothing here shows anything; no call throws.
 
 #include <QObject>
@@ -19,8 +19,11 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
+
+class SilentConnections;
 
 // The folder of the sockets and instance locks: runtimeFolder()/kxsuite, made with mode 0700
 // (and set to it when it is ours with wider rights). Empty when there is none that is private
@@ -69,6 +72,8 @@ private:
     void acceptPending();
     void readFrom(int fd);
     void closeConnection(int fd);
+    void dropSilentLater();
+    void dropSilent();
 
     QString windowClass_;
     QString path_;
@@ -79,6 +84,8 @@ private:
     QSocketNotifier* acceptNotifier_ = nullptr;
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::map<std::uint32_t, MessageHandler> handlers_;
+    std::unique_ptr<SilentConnections> silent_; // accepted, whole frame not yet heard
+    QTimer* silenceTimer_;
 };
 
 // True when a window of that class listens (a live endpoint of this user answers).
@@ -111,9 +118,16 @@ public:
 
     // False when another process holds the lock (or the lock file cannot be made).
     bool acquired() const { return fd_ >= 0; }
+    // True when there was no lock to take: the user has no private runtime folder (ipcFolder()
+    // is empty), so neither the lock nor the windows' sockets can be made. Not another copy.
+    bool noPrivateFolder() const { return noFolder_; }
 
 private:
     int fd_ = -1;
+    bool noFolder_ = false;
 };
+
+// What a program says on standard error when it cannot run for want of a private runtime folder.
+QString noPrivateFolderText();
 
 } // namespace platform

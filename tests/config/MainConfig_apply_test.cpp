@@ -536,6 +536,53 @@ TEST(Apply, MendQuitAndCloseDuringApplyActAfterTheWriteIsClosed) {
     }
 }
 
+// Mended: the monitor's quit used to wait for the end of the whole sequence, so a warning that
+// the sequence showed held it until the user answered. It acts at once when no write is open: at
+// the warning of a missing mouse, and, when it came during the write, as the write closes (at the
+// warning that the write failed). The warnings are really shown here and answered only by a
+// fallback that must not be needed.
+TEST(Apply, MendTheQuitClosesAWarningOfTheSequenceUnanswered) {
+    struct Case {
+        const char* name;
+        std::function<void(ConfigWindow&, TKorbanixCfgMain&)> arrange;
+        bool quitAtTheWarning; // otherwise the quit comes during the open write
+    } cases[] = {
+        {"no mouse: the quit comes while the connect warning waits",
+         [](ConfigWindow& rig, TKorbanixCfgMain&) { rig.emu.unplug(); }, true},
+        {"mouse lost in the write: the quit came during the write",
+         [](ConfigWindow& rig, TKorbanixCfgMain& w) {
+             rig.emu.unplugAt(4); // a few reports into the write
+             // In the pause before the first mode, while the write is open.
+             QTimer::singleShot(30, &w, [] { platform::postMessage(CfgMainClassName, WM_QUITCONFIG); });
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        rig.emu.clear();
+        bool answeredByFallback = false;
+        int warnings = 0;
+        skin::ScriptedModal script([&](skin::FramelessWindow& dialog) {
+            ++warnings;
+            if (c.quitAtTheWarning) platform::postMessage(CfgMainClassName, WM_QUITCONFIG);
+            QTimer::singleShot(3000, &dialog, [&] {
+                answeredByFallback = true;
+                dialog.done(skin::mrOk);
+            });
+            dialog.exec();
+        });
+        c.arrange(rig, w);
+        EXPECT_FALSE(w.ApplySettings());
+        EXPECT_EQ(warnings, 1);
+        EXPECT_FALSE(answeredByFallback) << "the quit closed the warning";
+        EXPECT_TRUE(w.Terminated());
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();

@@ -2,6 +2,7 @@
 // life cycle (OK, Cancel, close, the monitor's messages), over the emulated mouse.
 
 #include "support/ConfigWindow.h"
+#include "support/GuiApp.h"
 #include "support/ProfileStore.h"
 #include "support/Screenshot.h"
 #include "support/Wait.h"
@@ -148,6 +149,22 @@ TEST(MainWindow, StartWithoutTheMouseSaysSoAndEndsWhateverTheAnswer) {
         EXPECT_TRUE(rig.launches.empty());
         EXPECT_TRUE(w.FInitlizing);
     }
+}
+
+// Mended: kxcfg without a private runtime folder used to end at once with 0, as a second copy
+// does. Besides standard error (the process test reads it), the message window says what is
+// missing and what to do, and the exit code is a failure.
+TEST(MainWindow, WithoutAPrivateRuntimeFolderTheMessageWindowSaysSoAndTheCodeIsAFailure_MendedFault) {
+    kxtest::guiApp();
+    platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
+    AnsweredDialogs dialogs(skin::mrOk);
+    EXPECT_NE(ReportNoPrivateFolder(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0], QStringList({Translate("Warning"), Translate("No private runtime folder!"),
+                                             Translate("Set XDG_RUNTIME_DIR to a folder of your own.")})
+                                    .join('|'));
+    platform::setProgramFolder(QString());
+    SwitchLanguageOff();
 }
 
 // A mouse whose hidraw node the user may not open: the node is there, open is refused.

@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Emulator.h"
+#include "support/RuntimeFolder.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
 
@@ -86,6 +87,31 @@ TEST(Kxcfg, ASecondStartEndsWithoutAWindowOrAMessage) {
     EXPECT_EQ(kxcfg.raised, 0);
     EXPECT_FALSE(platform::findWindow(CfgMainClassName));
     EXPECT_TRUE(emu.reports().empty());
+}
+
+// Mended: without a private runtime folder kxcfg ended at once with 0 and said nothing, as a
+// second copy does. It says why on standard error and keeps its message window up for the user.
+TEST(Kxcfg, WithoutAPrivateRuntimeFolderItSaysSoInsteadOfEndingAsASecondCopy_MendedFault) {
+    kxtest::ensureCoreApplication();
+    kxtest::TempEnv env;
+    ASSERT_TRUE(kxtest::takeFallbackRuntimeFolder(env, kxtest::FallbackTakenBy::File));
+    env.setVar("QT_QPA_PLATFORM", "offscreen");
+    QProcess kxcfg;
+    kxcfg.setProcessChannelMode(QProcess::SeparateChannels);
+    kxtest::endWithTestProcess(kxcfg);
+    kxcfg.start(QStringLiteral(KX_PROGRAM_DIR "/kxcfg"));
+    ASSERT_TRUE(kxcfg.waitForStarted(5000));
+    QByteArray said;
+    ASSERT_TRUE(kxtest::waitUntil(
+        [&] {
+            said += kxcfg.readAllStandardError();
+            return said.contains("kxcfg: no private runtime folder") || kxcfg.state() == QProcess::NotRunning;
+        },
+        10000));
+    EXPECT_TRUE(said.contains("kxcfg: no private runtime folder")) << said.toStdString();
+    EXPECT_EQ(kxcfg.state(), QProcess::Running) << "the message window waits for the user";
+    kxcfg.kill();
+    kxcfg.waitForFinished(3000);
 }
 
 } // namespace

@@ -104,6 +104,38 @@ TEST(MouseMonitor, AQuickReplugThatTheWatchMissesIsFoundAgainAfterTheReaderLoss_
     EXPECT_TRUE(waitUntil([] { return inputReportsHandled() == 1; }, 3000)) << "the mouse is read again";
 }
 
+// Mended: the start-up's device check read whether the mouse was there, then its ids, by which
+// the watch judges a later removal. An unplug between the two left the ids empty: the watch took
+// the unplug for another device's, and the monitor never told the configuration program to quit.
+// The mouse goes, or comes, in exactly that moment here.
+TEST(MouseMonitor, AnUnplugOrPlugWhileTheStartUpChecksIsSeen_MendedFault) {
+    struct Case {
+        const char* name;
+        bool mouseAtStart; // then it is unplugged, else plugged
+    } cases[] = {{"unplug", true}, {"plug", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonitorWindow::Options o;
+        o.mouse = c.mouseAtStart;
+        MonitorWindow rig(o);
+        bool changed = false;
+        MonitorSeamCalls().MousePresenceRead = [&] {
+            if (changed) return;
+            changed = true;
+            c.mouseAtStart ? rig.emu.unplug() : rig.emu.plug();
+        };
+        TKorbanixMonMain& w = rig.open();
+        ASSERT_TRUE(changed);
+        if (c.mouseAtStart) {
+            EXPECT_TRUE(waitUntil([&] { return rig.quitMessages() >= 1 && !w.TrayIcon1->isVisible(); },
+                                  TKorbanixMonMain::DeviceArrivalDelay + 3000));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !rig.raisedAt.empty() && w.TrayIcon1->isVisible(); },
+                                  TKorbanixMonMain::DeviceArrivalDelay + 3000));
+        }
+    }
+}
+
 TEST(MouseMonitor, PlugWithoutAConfigurationWindowStartsKxcfgFromTheProgramFolder) {
     MonitorWindow::Options o;
     o.mouse = false;

@@ -3,6 +3,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Emulator.h"
+#include "support/RuntimeFolder.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
 
@@ -14,6 +15,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -103,6 +105,32 @@ TEST(Kxmon, ASecondStartEndsAtOnceAndTheFirstRunsOn) {
     ::kill(first.process.processId(), SIGINT);
     ASSERT_TRUE(first.finished());
     EXPECT_EQ(first.process.exitCode(), 0);
+}
+
+// Mended: without a private runtime folder the monitor ended at once with 0 and said nothing, as
+// a second copy does, so the autostarted monitor never ran and nobody learnt why.
+TEST(Kxmon, WithoutAPrivateRuntimeFolderItSaysSoAndFails_MendedFault) {
+    kxtest::ensureCoreApplication();
+    struct Case {
+        const char* name;
+        kxtest::FallbackTakenBy takenBy;
+    } cases[] = {{"a file in place of the fallback folder", kxtest::FallbackTakenBy::File},
+                 {"another user's fallback folder", kxtest::FallbackTakenBy::AnotherUser}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxtest::TempEnv env;
+        if (!kxtest::takeFallbackRuntimeFolder(env, c.takenBy)) {
+            std::printf("skipped: %s needs root to make\n", c.name);
+            continue;
+        }
+        Monitor kxmon(env);
+        kxmon.start();
+        ASSERT_TRUE(kxmon.finished());
+        EXPECT_EQ(kxmon.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(kxmon.process.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(kxmon.process.readAllStandardError());
+        EXPECT_TRUE(said.contains("kxmon: no private runtime folder")) << said.toStdString();
+    }
 }
 
 } // namespace

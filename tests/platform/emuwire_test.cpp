@@ -3,13 +3,23 @@
 #include "platform/emuwire.h"
 #include "platform/errors.h"
 
+#include "support/TempEnv.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +64,63 @@ TEST(EmuWireRequest, OneDeadlinePerRequestWhateverElseArrives) {
     EXPECT_EQ(status, ERROR_SEM_TIMEOUT);
     EXPECT_GT(others, 0);       // the input reports were handed on meanwhile
     EXPECT_FALSE(streamRanOut); // the request gave up while they still came
+}
+
+// Mended: the emulator client connected to whatever socket the path named, so another user's
+// socket there heard everything written to "the mouse". A server of another user takes two
+// connections and exits 0 when neither brought a byte.
+TEST(EmuWirePeer, ASocketOfAnotherUserHearsNothing_MendedFault) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a server of another user needs root to make";
+    kxtest::TempEnv env;
+    const QString folder = env.path("other");
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(env.root()).constData(), 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    const QString path = folder + "/mouse.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls from here on.
+        ::alarm(20);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
+        const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(address.sun_path, 0666) != 0 || ::listen(listener, 4) != 0)
+            ::_exit(4);
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+        for (int served = 0; served < 2; ++served) {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0) ::_exit(5);
+            char buffer[256];
+            if (::recv(fd, buffer, sizeof buffer, 0) > 0) ::_exit(1); // heard what was meant for the mouse
+            ::close(fd);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    std::uint32_t error = 0;
+    const int fd = platform::emu::connectTo(path, error);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    if (fd >= 0) ::close(fd);
+    QString output;
+    EXPECT_FALSE(platform::emu::control(path, {"unplug"}, output));
+
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "0: heard nothing, 1: heard a request";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ipc.h"
+#include "platform/localchannel.h"
 
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -165,6 +166,31 @@ TEST_F(Ipc, ASilentPeerFreesTheSenderAfterASecondWithoutRunningItsEventLoop) {
     EXPECT_GE(waited, platform::kSendTimeoutMs - 50);
     EXPECT_LT(waited, platform::kSendTimeoutMs + 1000);
     EXPECT_FALSE(ranMeanwhile) << "the sender's event loop did not run while it waited";
+}
+
+// Mended: a connection that never sent its frame used to be kept for ever, so a process that
+// opened 32 and stayed silent made the window unreachable. Silent connections, and one that
+// sent only part of its frame, are dropped after the limit; the window is reachable again.
+TEST_F(Ipc, ConnectionsThatSendNoWholeFrameAreDroppedAfterTheLimit_MendedFault) {
+    OtherWindow other("Busy");
+    const sockaddr_un address = addressOf("Busy");
+    std::vector<int> silent;
+    for (int i = 0; i < 32; ++i) {
+        silent.push_back(rawConnect(address));
+        ASSERT_GE(silent.back(), 0);
+    }
+    const std::uint32_t half[4] = {0x4d57584b, 1, 7035, 0};
+    ASSERT_EQ(::send(silent[0], half, sizeof(half), MSG_NOSIGNAL), ssize_t(sizeof(half)));
+    EXPECT_EQ(platform::sendMessage("Busy", 7035, 1, 2), std::nullopt) << "every connection is taken";
+
+    ASSERT_TRUE(kxtest::waitUntil([] { return platform::sendMessage("Busy", 7035, 1, 2).has_value(); },
+                                  platform::SilenceLimitMs + 3000));
+    EXPECT_EQ(platform::sendMessage("Busy", 7035, 1, 2), std::optional<std::int64_t>(7035003));
+    for (int fd : silent) {
+        EXPECT_TRUE(closedWithoutAnswer(fd));
+        ::close(fd);
+    }
+    EXPECT_EQ(other.calls().size(), 2u) << "the half frame was never handled";
 }
 
 TEST_F(Ipc, AnotherUsersMessagesAreRefused) {

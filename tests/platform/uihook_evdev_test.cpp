@@ -2,6 +2,7 @@
 #include "platform/uihook/uihook_uinput.h"
 
 #include "support/TempEnv.h"
+#include "support/WarningLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,11 @@
 #include <QFile>
 
 #include <linux/input-event-codes.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -160,6 +166,53 @@ TEST_F(FakeSysfs, FindsPhysicalPointersOnly) {
     node("event5", "pci0000:00/usb1/1-3/input/input5", "17\n", "0\n", "3\n");     // motion without buttons
     const std::vector<QString> nodes = findPointerNodes(env.path("sys"), "/dev/input");
     EXPECT_EQ(nodes, std::vector<QString>{"/dev/input/event3"});
+}
+
+// ---- the reader of a node ----
+
+// True when the other end of the pair is closed within the time (its reads give end of file).
+bool closedWithin(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return false;
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Mended: a reader that ended on a failure kept its node open and grabbed, so that pointer stayed
+// frozen while the program ran. The node here is one end of a socket pair: the reader's end
+// failing is the other end shutting its writes, and the reader closing its end shows at the other.
+TEST(PointerReaderEnd, AReaderThatFailsReleasesItsNodeAndSaysSoOnce_MendedFault) {
+    RecordingSink sink;
+    QObject dispatcher;
+    const int stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    struct Case {
+        const char* name;
+        bool fails; // otherwise stopped
+    } cases[] = {{"the node fails", true}, {"the reader is stopped", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        kxtest::WarningLog log;
+        {
+            PointerReader reader("/dev/input/event7", pair[0], stop, &dispatcher, 1, &sink);
+            reader.start();
+            if (c.fails) {
+                ::shutdown(pair[1], SHUT_WR);
+                EXPECT_TRUE(closedWithin(pair[1], 3000)) << "the node is closed as the reader ends";
+            } else {
+                const std::uint64_t one = 1;
+                ASSERT_EQ(::write(stop, &one, sizeof one), ssize_t(sizeof one));
+                reader.join();
+                EXPECT_TRUE(closedWithin(pair[1], 0));
+            }
+        }
+        EXPECT_EQ(log.count("/dev/input/event7"), c.fails ? 1 : 0) << log.lines().join('\n').toStdString();
+        ::close(pair[1]);
+        std::uint64_t drained;
+        [[maybe_unused]] const ssize_t n = ::read(stop, &drained, sizeof drained);
+    }
+    ::close(stop);
 }
 
 } // namespace

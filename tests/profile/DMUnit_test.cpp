@@ -6,6 +6,7 @@
 #include "profile/DMUnit_defaults.h"
 #include "support/ProfileStore.h"
 #include "support/TempEnv.h"
+#include "support/WarningLog.h"
 
 #include <gtest/gtest.h>
 
@@ -291,34 +292,6 @@ TEST_F(DataModule, ChangeOfFileNameRefusesNamesOfOtherRecords) {
     EXPECT_FALSE(storedValue(profileFileName(0)).isEmpty()) << "the value under the old name stays";
 }
 
-namespace {
-
-// The warnings logged while it lives.
-class WarningLog {
-public:
-    WarningLog() {
-        lines().clear();
-        previous_ =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg) lines() << text;
-            });
-    }
-    ~WarningLog() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-    bool mentions(const QString& text) const {
-        return std::any_of(lines().begin(), lines().end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
-
-private:
-    QtMessageHandler previous_;
-};
-
-} // namespace
-
 // A profile file that holds only its 60-byte header once showed the previous profile's settings
 // on a switch, and the next save wrote them into that file. It is refused: the profile takes its
 // defaults, and the damaged file is kept beside the original.
@@ -332,7 +305,7 @@ TEST_F(DataModule, ShortProfileFileIsRefusedAndNeverCarriesAnotherProfilesBytes)
     const QByteArray header = fileBytes(profileFile(2)).left(sizeof(TProfileHeader));
     kxtest::writeFile(profileFile(2), header);
 
-    WarningLog log;
+    kxtest::WarningLog log;
     auto dm = kxtest::startDataModule();
     EXPECT_EQ(fileBytes(profileFile(2) + ".damaged"), header);
     EXPECT_TRUE(log.mentions("damaged"));
@@ -392,7 +365,7 @@ TEST_F(DataModule, UnreadableProfileFileIsLeftAloneBySavesUntilTheProfileChanges
         ASSERT_TRUE(f.resize(huge)); // sparse: no disk is used
     }
 
-    WarningLog log;
+    kxtest::WarningLog log;
     auto dm = kxtest::startDataModule();
     EXPECT_TRUE(log.mentions(platform::localPath(profileFile(3))));
     kxtest::saveEverything(*dm);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <cstring>
@@ -78,43 +79,68 @@ std::optional<Frame> FrameAssembler::push(const input_event& event) {
     return std::nullopt;
 }
 
-struct EvdevSource::Reader {
-    int fd = -1;
-    int stop = -1;
-    HandOver handOver;
-    FrameSink* sink = nullptr;
-    std::thread thread;
+PointerReader::PointerReader(QString node, int fd, int stopFd, QObject* dispatcher, std::uint64_t generation,
+                             FrameSink* sink)
+    : node_(std::move(node)), fd_(fd), stop_(stopFd), handOver_(HookKind::Mouse, dispatcher, generation),
+      sink_(sink) {}
 
-    Reader(int node, int stopFd, QObject* dispatcher, std::uint64_t generation, FrameSink* out)
-        : fd(node), stop(stopFd), handOver(HookKind::Mouse, dispatcher, generation), sink(out) {}
+PointerReader::~PointerReader() {
+    join();
+}
 
-    void run() {
-        FrameAssembler assembler;
-        input_event events[64];
-        for (;;) {
-            pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
+void PointerReader::start() {
+    thread_ = std::thread([this] {
+        const std::string failure = run();
+        release(failure);
+    });
+}
+
+void PointerReader::cancel() {
+    handOver_.cancel();
+}
+
+void PointerReader::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string PointerReader::run() {
+    FrameAssembler assembler;
+    input_event events[64];
+    for (;;) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return std::strerror(errno);
+        }
+        if (fds[1].revents) return {};
+        const ssize_t n = ::read(fd_, events, sizeof events);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return std::strerror(errno); // ENODEV: unplugged
+        if (n == 0) return "the node ended";
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n) / sizeof(input_event); ++i) {
+            std::optional<Frame> frame = assembler.push(events[i]);
+            if (!frame) continue;
+            // Motion alone never waits for the loop: the pointer stays smooth.
+            if (onlyMotion(translateMouse(*frame, {0, 0}))) {
+                passFrame(*frame, std::nullopt, *sink_);
+                continue;
             }
-            if (fds[1].revents) return;
-            const ssize_t n = ::read(fd, events, sizeof events);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) return; // unplugged
-            for (std::size_t i = 0; i < static_cast<std::size_t>(n) / sizeof(input_event); ++i) {
-                std::optional<Frame> frame = assembler.push(events[i]);
-                if (!frame) continue;
-                // Motion alone never waits for the loop: the pointer stays smooth.
-                if (onlyMotion(translateMouse(*frame, {0, 0}))) {
-                    passFrame(*frame, std::nullopt, *sink);
-                    continue;
-                }
-                const std::optional<Verdict> verdict = handOver.pass(*frame);
-                passFrame(*frame, verdict, *sink);
-            }
+            const std::optional<Verdict> verdict = handOver_.pass(*frame);
+            passFrame(*frame, verdict, *sink_);
         }
     }
-};
+}
+
+// A reader that is gone must not keep its pointer grabbed: nothing would pass its events on
+// any more, and the pointer would stay frozen for as long as the program runs.
+void PointerReader::release(const std::string& failure) {
+    ioctl(fd_, EVIOCGRAB, 0);
+    ::close(fd_);
+    fd_ = -1;
+    if (!failure.empty())
+        qWarning("uiHook: the pointer %s is no longer read (%s); it is released to the system",
+                 qUtf8Printable(node_), failure.c_str());
+}
 
 std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64_t generation,
                                                 std::string* error) {
@@ -153,10 +179,10 @@ std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64
         }
     }
     source->stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    for (int fd : fds) {
-        auto reader =
-            std::make_unique<Reader>(fd, source->stop_, dispatcher, generation, source->uinput_.get());
-        reader->thread = std::thread([r = reader.get()] { r->run(); });
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        auto reader = std::make_unique<PointerReader>(nodes[i], fds[i], source->stop_, dispatcher, generation,
+                                                      source->uinput_.get());
+        reader->start();
         source->readers_.push_back(std::move(reader));
     }
     return source;
@@ -164,16 +190,12 @@ std::unique_ptr<EvdevSource> EvdevSource::start(QObject* dispatcher, std::uint64
 
 EvdevSource::~EvdevSource() {
     for (auto& r : readers_)
-        r->handOver.cancel();
+        r->cancel();
     if (stop_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(stop_, &one, sizeof one);
     }
-    for (auto& r : readers_) {
-        if (r->thread.joinable()) r->thread.join();
-        ioctl(r->fd, EVIOCGRAB, 0);
-        ::close(r->fd);
-    }
+    readers_.clear(); // each ungrabs and closes its node as it ends
     if (stop_ >= 0) ::close(stop_);
 }
 

@@ -6,6 +6,7 @@
 // does not start and the hook falls back to the program's own windows.
 
 #include "platform/uihook/uihook_frame.h"
+#include "platform/uihook/uihook_handover.h"
 
 #include <QString>
 
@@ -41,6 +42,37 @@ private:
     bool dropping_ = false;
 };
 
+// One grabbed pointer node, read on a thread of its own: frames of motion alone go straight on to
+// the sink, every other frame after the hook's verdict. The reader ends when stopFd becomes
+// readable or the node fails (unplugged, or any other read error); either way it then releases
+// the grab and closes the node, and after a failure says so once.
+class PointerReader {
+public:
+    // Takes fd, the node opened and grabbed; node names it in what the reader says.
+    PointerReader(QString node, int fd, int stopFd, QObject* dispatcher, std::uint64_t generation,
+                  FrameSink* sink);
+    ~PointerReader(); // waits for the thread
+    PointerReader(const PointerReader&) = delete;
+    PointerReader& operator=(const PointerReader&) = delete;
+
+    void start();
+    // Frees a frame that waits for the hook's verdict (before stopping).
+    void cancel();
+    void join();
+
+private:
+    // Reads until the stop or a failure; the failure, or nothing after a stop.
+    std::string run();
+    void release(const std::string& failure);
+
+    QString node_;
+    int fd_;
+    int stop_;
+    HandOver handOver_;
+    FrameSink* sink_;
+    std::thread thread_;
+};
+
 class EvdevSource {
 public:
     static std::unique_ptr<EvdevSource> start(QObject* dispatcher, std::uint64_t generation,
@@ -48,10 +80,9 @@ public:
     ~EvdevSource(); // stops the readers and releases the grabs
 
 private:
-    struct Reader;
     EvdevSource() = default;
     std::unique_ptr<UinputDevice> uinput_;
-    std::vector<std::unique_ptr<Reader>> readers_;
+    std::vector<std::unique_ptr<PointerReader>> readers_;
     int stop_ = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/uihook/uihook_feed.h"
 
+#include "platform/localchannel.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -61,9 +63,7 @@ int connectFeed(const std::string& path, std::string* error) {
         ::close(fd);
         return -1;
     }
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+    if (!platform::peerIsThisUser(fd)) {
         *error = "the feed is served by another user";
         ::close(fd);
         return -1;

@@ -32,8 +32,10 @@ const char* const Usage =
 
 int ReportNoPrivateFolder() {
     std::fprintf(stderr, "kxcfg: %s\n", qUtf8Printable(platform::noPrivateFolderText()));
-    // The window's language is the system's here: the stored one comes with the data module.
+    // The system's language: the user's stored choice comes with the data module, which is not
+    // made for a program that does not run.
     TuiLanguage language(nullptr);
+    language.SetLang(TuiLanguage::GetOSDefaultLang());
     ShowMessageDialog(Translate(QStringLiteral("Warning")), Translate(QStringLiteral("No private runtime folder!")),
                       Translate(QStringLiteral("Set XDG_RUNTIME_DIR to a folder of your own.")));
     return 1;

@@ -157,12 +157,19 @@ TEST(MainWindow, StartWithoutTheMouseSaysSoAndEndsWhateverTheAnswer) {
 TEST(MainWindow, WithoutAPrivateRuntimeFolderTheMessageWindowSaysSoAndTheCodeIsAFailure_MendedFault) {
     kxtest::guiApp();
     platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
-    AnsweredDialogs dialogs(skin::mrOk);
+    QStringList shown;
+    skin::ScriptedModal script([&](skin::FramelessWindow& window) {
+        QStringList texts;
+        for (auto* label : window.findChildren<skin::Label*>()) texts << label->text();
+        shown << texts.join('|');
+        kxtest::saveScreenshot(kxtest::renderWindow(window), "kxcfg_no_private_folder");
+        window.done(skin::mrOk);
+    });
     EXPECT_NE(ReportNoPrivateFolder(), 0);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0], QStringList({Translate("Warning"), Translate("No private runtime folder!"),
-                                             Translate("Set XDG_RUNTIME_DIR to a folder of your own.")})
-                                    .join('|'));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringList({Translate("Warning"), Translate("No private runtime folder!"),
+                                     Translate("Set XDG_RUNTIME_DIR to a folder of your own.")})
+                            .join('|'));
     platform::setProgramFolder(QString());
     SwitchLanguageOff();
 }

@@ -320,9 +320,10 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
     expectShowsLevels(inMode2, *Stored().profile(1));
 
     // 4. The mouse goes during an Apply, as its first, middle or last feature report arrives: the
-    //    window says the settings did not reach the mouse, the stores stay whole, the programs run
-    //    on. The monitor closes the window as the mouse goes and brings it back as it comes; the
-    //    next Apply writes everything.
+    //    monitor's quit ends the window (it waits for the write's close, not for an answer to
+    //    the warning that the settings did not reach the mouse), the stores stay whole, the
+    //    programs run on. The monitor brings the window back as the mouse comes; the next Apply
+    //    writes everything.
     ASSERT_GE(applyReports, 3);
     for (const int k : {1, applyReports / 2, applyReports}) {
         SCOPED_TRACE(k);
@@ -331,8 +332,8 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
         suite.emu.clear();
         suite.emu.unplugAt(k);
         ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
-        EXPECT_TRUE(messageDialogText(suite).contains("could not be written"))
-            << "the failure is reported, not a success";
+        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000))
+            << "the monitor closes the window while the mouse is away, unanswered warning and all";
         EXPECT_EQ(int(suite.emu.reports().size()), k - 1) << "the mouse went as report " << k << " came";
         // Apply stores first, and may store the window's own view of the profile (its levels'
         // flags made plain, the level last read from the mouse): every file stays, whole, and
@@ -345,9 +346,6 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
         EXPECT_EQ(profileBlocks(), blocksBefore);
         EXPECT_TRUE(suite.kxmon.running());
         EXPECT_TRUE(suite.service.running());
-        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
-        ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000))
-            << "the monitor closes the window while the mouse is away";
 
         suite.emu.plug();
         ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").size() == 1; }, 10000))

@@ -401,7 +401,7 @@ QString noPrivateFolderText() {
     const QString why =
         session.startsWith(u'/')
             ? QStringLiteral("%1/kxsuite cannot be made there as a folder of this user's own").arg(session)
-            : QStringLiteral("XDG_RUNTIME_DIR is not set, and the fallback runtime folder in the temporary "
+            : QStringLiteral("XDG_RUNTIME_DIR names no absolute path, and the fallback runtime folder in the temporary "
                              "folder is not this user's own");
     return QStringLiteral("no private runtime folder: %1. The program does not run; log in to a session that "
                           "sets XDG_RUNTIME_DIR, or set it to a folder of your own with mode 0700.")

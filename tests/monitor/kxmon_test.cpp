@@ -3,6 +3,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Emulator.h"
+#include "support/OtherUser.h"
 #include "support/RuntimeFolder.h"
 #include "support/TempEnv.h"
 #include "support/Wait.h"
@@ -120,7 +121,7 @@ TEST(Kxmon, WithoutAPrivateRuntimeFolderItSaysSoAndFails_MendedFault) {
         SCOPED_TRACE(c.name);
         kxtest::TempEnv env;
         if (!kxtest::takeFallbackRuntimeFolder(env, c.takenBy)) {
-            std::printf("skipped: %s needs root to make\n", c.name);
+            std::printf("skipped: %s: %s\n", c.name, kxtest::OtherUser::whyUnavailable());
             continue;
         }
         Monitor kxmon(env);

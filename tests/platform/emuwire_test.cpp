@@ -3,6 +3,7 @@
 #include "platform/emuwire.h"
 #include "platform/errors.h"
 
+#include "support/OtherUser.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,60 +67,55 @@ TEST(EmuWireRequest, OneDeadlinePerRequestWhateverElseArrives) {
 }
 
 // Mended: the emulator client connected to whatever socket the path named, so another user's
-// socket there heard everything written to "the mouse". A server of another user takes two
-// connections and exits 0 when neither brought a byte.
+// socket there heard everything written to "the mouse". The other user's server tells through
+// a pipe whether any connection brought it a byte.
 TEST(EmuWirePeer, ASocketOfAnotherUserHearsNothing_MendedFault) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a server of another user needs root to make";
+    if (!kxtest::OtherUser::available()) GTEST_SKIP() << kxtest::OtherUser::whyUnavailable();
     kxtest::TempEnv env;
     const QString folder = env.path("other");
     QDir().mkpath(folder);
     ::chmod(QFile::encodeName(env.root()).constData(), 0755);
-    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    kxtest::OtherUser::give(folder);
     const QString path = folder + "/mouse.sock";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
 
-    int ready[2];
+    int ready[2], heard[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Only async-signal-safe calls from here on.
-        ::alarm(20);
-        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
-        const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::chmod(address.sun_path, 0666) != 0 || ::listen(listener, 4) != 0)
-            ::_exit(4);
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
-        for (int served = 0; served < 2; ++served) {
-            const int fd = ::accept(listener, nullptr, nullptr);
-            if (fd < 0) ::_exit(5);
-            char buffer[256];
-            if (::recv(fd, buffer, sizeof buffer, 0) > 0) ::_exit(1); // heard what was meant for the mouse
-            ::close(fd);
-        }
-        ::_exit(0);
+    ASSERT_EQ(::pipe(heard), 0);
+    {
+        kxtest::OtherUser::Acting server([&] {
+            const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+            if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::chmod(address.sun_path, 0666) != 0 || ::listen(listener, 4) != 0)
+                return;
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+            for (;;) {
+                const int fd = ::accept(listener, nullptr, nullptr);
+                char buffer[256];
+                if (fd >= 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0) n = ::write(heard[1], "h", 1);
+                ::close(fd);
+            }
+        });
+        ::close(ready[1]); // the server's copy is the only writer left
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's server listens";
+
+        std::uint32_t error = 0;
+        const int fd = platform::emu::connectTo(path, error);
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+        if (fd >= 0) ::close(fd);
+        QString output;
+        EXPECT_FALSE(platform::emu::control(path, {"unplug"}, output));
     }
-    ASSERT_GT(child, 0);
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
-
-    std::uint32_t error = 0;
-    const int fd = platform::emu::connectTo(path, error);
-    EXPECT_EQ(fd, -1);
-    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
-    if (fd >= 0) ::close(fd);
-    QString output;
-    EXPECT_FALSE(platform::emu::control(path, {"unplug"}, output));
-
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "0: heard nothing, 1: heard a request";
+    ::close(heard[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(heard[0], &byte, 1), 0) << "the other user's socket heard a request";
+    ::close(heard[0]);
 }
 
 } // namespace

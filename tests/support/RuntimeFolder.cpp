@@ -1,5 +1,7 @@
 #include "support/RuntimeFolder.h"
 
+#include "support/OtherUser.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,7 +12,7 @@
 namespace kxtest {
 
 bool takeFallbackRuntimeFolder(TempEnv& env, FallbackTakenBy how) {
-    if (how == FallbackTakenBy::AnotherUser && ::geteuid() != 0) return false;
+    if (how == FallbackTakenBy::AnotherUser && !OtherUser::available()) return false;
     const passwd* user = ::getpwuid(::geteuid());
     if (!user) return false;
     const QString temporary = env.path("tmp");
@@ -20,8 +22,8 @@ bool takeFallbackRuntimeFolder(TempEnv& env, FallbackTakenBy how) {
         writeFile(fallback, "not a folder");
     } else {
         QDir().mkpath(fallback);
-        const QByteArray path = QFile::encodeName(fallback);
-        if (::chown(path.constData(), 65534, 65534) != 0 || ::chmod(path.constData(), 0700) != 0) return false;
+        if (::chmod(QFile::encodeName(fallback).constData(), 0700) != 0) return false;
+        OtherUser::give(fallback);
     }
     env.setVar("TMPDIR", temporary.toStdString());
     env.setVar("XDG_RUNTIME_DIR", std::nullopt);

@@ -9,7 +9,7 @@ namespace kxtest {
 
 enum class FallbackTakenBy {
     File,        // a plain file in its place
-    AnotherUser, // a folder of another user (nobody), mode 0700: needs root to make
+    AnotherUser, // a folder of another user (OtherUser), mode 0700: needs root to make
 };
 
 // False when it cannot be arranged here (another user's folder without root).

@@ -91,6 +91,7 @@ void TFrmMacro::RefreshMacroList() {
         ListBoxMacroKey->clear();
         BSBTNDELETEMACRO->setEnabled(false);
         TextBoxSelectedMacroName->setText(QString());
+        lableTotalActions->setText(QStringLiteral("0"));
         return;
     }
     ListBoxMacroList->setEnabled(true);
@@ -216,6 +217,8 @@ void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
         if (editor) ListBoxMacroKey->setSelectedIndex(editor->ActionIndex());
     }
     LabelAllDelayTime->setText(QString::number(editor ? editor->TotalDelay() : 0));
+    // The figures above the rows are those of the macro shown, also right after opening.
+    lableTotalActions->setText(QString::number(count));
 }
 
 void TFrmMacro::ListBoxMacroKeyChange() {

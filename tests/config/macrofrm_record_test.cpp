@@ -179,6 +179,23 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
     });
 }
 
+// Mended: the options disabled for a recording painted as not pressed, so the delay option in
+// force looked off while it recorded.
+TEST_F(MacroManagerTest, MendedOptionsInForceStillLookPressedWhileARecordingDisablesThem) {
+    TMACROKEYINFO withDelays = macroNamed("Timed");
+    withDelays.nAutoAddDelay = 1;
+    setList({withDelays});
+    run([&](TFrmMacro& w) {
+        ASSERT_TRUE(w.BtnAutoDelay->isPressed());
+        startRecording(w);
+        ASSERT_FALSE(w.BtnAutoDelay->isEnabled());
+        EXPECT_EQ(w.BtnAutoDelay->visualState(), skin::ButtonState::DisabledPressed);
+        EXPECT_EQ(w.BtnCustomDelay->visualState(), skin::ButtonState::Disabled);
+        EXPECT_NE(w.BtnAutoDelay->grab().toImage(), w.BtnCustomDelay->grab().toImage());
+        kxtest::click(w.BtnMacroStop);
+    });
+}
+
 TEST_F(MacroManagerTest, KeysTypedIntoTheManagerAreRecorded) {
     setList({macroNamed("Typed")}); // recorded without delays: the option is up
     TMACROKEYINFO stored{};

@@ -61,7 +61,6 @@ TEST_F(MacroManagerTest, OpensOnTheGivenMacroOrTheFirstAndShowsItsActions) {
                 EXPECT_TRUE(w.BtnAutoDelay->isPressed());
                 EXPECT_EQ(w.LabelAllDelayTime->text(), "340");
             }
-            EXPECT_EQ(w.lableTotalActions->text(), "0") << "changes only while recording";
         });
         EXPECT_EQ(index, given == 1 ? 1 : 0) << "handed back whatever the result";
     }
@@ -76,6 +75,22 @@ TEST_F(MacroManagerTest, ClickingAMacroShowsItsActionsAndSelectingAnActionMovesT
         EXPECT_EQ(rowTexts(w.ListBoxMacroKey), QStringList({"ListItemKeyDown:C", "ListItemKeyUp:C"}));
         kxtest::click(w.ListBoxMacroKey, rowCentre(w.ListBoxMacroKey, 1));
         EXPECT_EQ(w.FMacroClass.CurrentMacroAction()->ActionIndex(), 1);
+    });
+}
+
+// Mended: "Total Actions" changed only during a recording, so a saved macro reopened with 0
+// entries above its rows; it shows the count of the macro shown.
+TEST_F(MacroManagerTest, MendedTotalActionsShowsTheCountOfTheMacroShown) {
+    setList({recorded("Rec"), macroNamed("Other", {keyAction(1, 0x43), keyAction(0, 0x43)})});
+    answers = {1, 1};
+    run([&](TFrmMacro& w) {
+        EXPECT_EQ(w.lableTotalActions->text(), "5") << "on opening";
+        kxtest::click(w.ListBoxMacroList, rowCentre(w.ListBoxMacroList, 1));
+        EXPECT_EQ(w.lableTotalActions->text(), "2") << "another macro selected";
+        w.BSBTNDELETEMACROClick();
+        EXPECT_EQ(w.lableTotalActions->text(), "5") << "the one left";
+        w.BSBTNDELETEMACROClick();
+        EXPECT_EQ(w.lableTotalActions->text(), "0") << "none left";
     });
 }
 

@@ -35,9 +35,10 @@ TEST_P(MacroRecordingTable, StoresTheRecordingUnderTheDelayOptions) {
         startRecording(w);
         play(c.keys);
         preview = rowTexts(w.ListBoxMacroKey);
+        EXPECT_EQ(w.lableTotalActions->text(), QString::number(preview.size())) << "while recording";
         kxtest::click(w.BtnMacroStop);
         stored = selectedMacro(w);
-        EXPECT_EQ(w.lableTotalActions->text(), QString::number(preview.size()));
+        EXPECT_EQ(w.lableTotalActions->text(), QString::number(actionsOf(stored).size())) << "the macro stored";
     });
     EXPECT_EQ(actionsOf(stored), c.actions);
     EXPECT_EQ(stored.nAutoAddDelay, c.autoDelay ? 1 : 0);

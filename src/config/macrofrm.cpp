@@ -179,6 +179,8 @@ void TFrmMacro::BSBTNDELETEMACROClick() {
 void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
     const skin::ListRow* selected = ListBoxMacroList->selectedRow();
     TextBoxSelectedMacroName->setText(selected ? selected->text() : QString());
+    // Disabling the list while its rows are built would hand its focus on for good.
+    const bool listHadFocus = focusWidget() == ListBoxMacroList;
     ListBoxMacroList->setEnabled(false);
     ListBoxMacroKey->clear();
 
@@ -212,6 +214,7 @@ void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
     }
 
     ListBoxMacroList->setEnabled(true);
+    if (listHadFocus) ListBoxMacroList->setFocus(Qt::OtherFocusReason);
     if (!AfterDelayEdit) {
         BtnAutoDelay->setPressed(macro.nAutoAddDelay == 1);
         if (editor) ListBoxMacroKey->setSelectedIndex(editor->ActionIndex());

@@ -1,6 +1,7 @@
 #include "skin/SkinFocus.h"
 
 #include "skin/SkinStyle.h"
+#include "skin/SkinTabControl.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -33,14 +34,17 @@ public:
 
     void follow(QWidget* target) {
         if (target_ != target) {
-            if (target_) target_->removeEventFilter(this);
+            unwatch();
             target_ = target;
-            if (target_) target_->installEventFilter(this);
+            target_->installEventFilter(this);
+            // A tab control shows the focus on its current caption, which moves.
+            if (auto* tabs = qobject_cast<TabControl*>(target))
+                tabWatch_ = connect(tabs, &TabControl::currentChanged, this, [this] { place(); });
         }
         place();
     }
     void release() {
-        if (target_) target_->removeEventFilter(this);
+        unwatch();
         target_ = nullptr;
         hide();
     }
@@ -82,13 +86,20 @@ protected:
     }
 
 private:
+    void unwatch() {
+        if (target_) target_->removeEventFilter(this);
+        disconnect(tabWatch_);
+    }
+
     void place() {
         QWidget* window = parentWidget();
         if (!target_ || !window || !target_->isVisibleTo(window) || !target_->isEnabled()) {
             hide();
             return;
         }
-        const QRect area(target_->mapTo(window, QPoint(0, 0)), target_->size());
+        QRect part = target_->rect();
+        if (auto* tabs = qobject_cast<TabControl*>(target_.data())) part = tabs->tabRect(tabs->currentIndex());
+        const QRect area(target_->mapTo(window, part.topLeft()), part.size());
         setGeometry(area.adjusted(-kGlowMargin, -kGlowMargin, kGlowMargin, kGlowMargin));
         raise();
         show();
@@ -96,6 +107,7 @@ private:
     }
 
     QPointer<QWidget> target_;
+    QMetaObject::Connection tabWatch_;
 };
 
 bool isSkinnedWindow(const QWidget* window);

@@ -9,6 +9,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinComboBox.h"
 #include "skin/SkinFocus.h"
+#include "skin/SkinTabControl.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,22 @@ QString focusName(QWidget& window) {
     return f && f != &window && f->window() == &window ? f->objectName() : QStringLiteral("<none>");
 }
 
-// The glow shows around the focused control.
+// The glow shows around the focused control (a tab control: around its current caption).
 bool glowsAroundFocus(QWidget& window) {
     QWidget* glow = skin::focusGlowOf(&window);
     QWidget* focus = QApplication::focusWidget();
     if (!glow || !focus) return false;
-    const QRect control(focus->mapTo(&window, QPoint(0, 0)), focus->size());
-    return glow->geometry().contains(control) && glow->geometry() != control;
+    QRect part = focus->rect();
+    if (auto* tabs = qobject_cast<skin::TabControl*>(focus)) part = tabs->tabRect(tabs->currentIndex());
+    const QRect control(focus->mapTo(&window, part.topLeft()), part.size());
+    return glow->geometry().contains(control) && glow->geometry() != control &&
+           glow->geometry().adjusted(8, 8, -8, -8).width() < control.width();
+}
+
+void tabTo(QWidget& window, const QString& name) {
+    for (int i = 0; i < 80 && focusName(window) != name; ++i)
+        kxtest::tapKey(window, Qt::Key_Tab);
+    ASSERT_EQ(focusName(window), name);
 }
 
 // The top bar; the function buttons of the left side of the mouse, then of its right side;
@@ -36,7 +46,7 @@ const QStringList kGeneralTabOrder = {
     "BSBTNHELP",   "BtnSet1",     "BtnSet6",     "BtnSet4",       "BtnSet5",        "BtnSet7",
     "BtnSet2",     "BtnSet3",     "BtnSet8",     "Btnset9",       "BSBTNMODE1",     "BSBTNMODE2",
     "BtnLoadProfile", "BtnProfile1", "BtnProfile2", "BtnProfile3", "BtnProfile4",    "BtnProfile5",
-    "DPI1",        "X1",          "Y1",          "dpi2",          "X2",             "Y2",
+    "TabControlMain", "DPI1",        "X1",          "Y1",          "dpi2",          "X2",             "Y2",
     "DPI3",        "X3",          "Y3",          "DPI4",          "X4",             "Y4",
     "CHKApplyDiffirentXY", "CHKApplyAccelaration", "RD125HZ", "RD250HZ", "RD500HZ", "RD1000HZ",
     "BSBTNSENSDEFAULTS", "BSBTNRESTOREDEFAULTS", "BSBTNAPPLY", "BSBTNCANCEL", "BSBTNOK"};
@@ -54,9 +64,27 @@ TEST(MainWindowFocus, MendedTabWalksTheWindowInReadingOrderAndEveryStopShowsTheG
         stops << focusName(w);
         EXPECT_TRUE(glowsAroundFocus(w)) << "no glow at " << stops.last().toStdString();
     }
-    EXPECT_EQ(stops, kGeneralTabOrder + QStringList{"BSBTNHELP"});
+    EXPECT_EQ(stops.join(' ').toStdString(), (kGeneralTabOrder + QStringList{"BSBTNHELP"}).join(' ').toStdString());
     kxtest::tapKey(w, Qt::Key_Backtab);
     EXPECT_EQ(focusName(w), "BSBTNOK");
+}
+
+TEST(MainWindowFocus, MendedTheKeyboardReachesEveryPage) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    tabTo(w, "TabControlMain");
+    kxtest::tapKey(w, Qt::Key_Right);
+    EXPECT_EQ(w.TabControlMain->currentIndex(), 1);
+    EXPECT_TRUE(glowsAroundFocus(w)) << "the glow moved with the caption";
+    kxtest::tapKey(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "rClose") << "the page shown comes next";
+    kxtest::tapKey(w, Qt::Key_Backtab);
+    kxtest::tapKey(w, Qt::Key_Right);
+    kxtest::tapKey(w, Qt::Key_Right); // past the last tab: stays
+    EXPECT_EQ(w.TabControlMain->currentIndex(), 2);
+    kxtest::tapKey(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "TrackBarDoubleClickSpeed");
 }
 
 TEST(MainWindowFocus, MendedTabThreeTimesAndSpaceOpenAFunctionMenuAndTheWindowStays) {
@@ -82,8 +110,7 @@ TEST(MainWindowFocus, ScreenshotsOfTheFocusInEnglishAndChinese) {
         w.PopBoxLanguage->setItemIndex(language);
         kxtest::showForCapture(w);
         for (const char* stop : {"BtnSet8", "X2", "CHKApplyDiffirentXY"}) {
-            while (focusName(w) != stop)
-                kxtest::tapKey(w, Qt::Key_Tab);
+            tabTo(w, stop);
             ASSERT_TRUE(glowsAroundFocus(w));
             const QImage image = kxtest::renderWindow(w);
             EXPECT_FALSE(image.isNull());

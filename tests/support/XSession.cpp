@@ -38,48 +38,28 @@ std::optional<QString> XSession::missing() {
     return std::nullopt;
 }
 
-XSession::XSession() {
+XSession::XSession() : server_(QSize(1280, 1024)) {
     if (const auto why = missing()) throw std::runtime_error(why->toStdString());
-    try {
-        start();
-    } catch (...) {
-        end(windowManager_);
-        end(server_);
-        throw;
-    }
-}
-
-void XSession::start() {
-    // Xvfb picks a free display itself and writes its number on the descriptor it is given.
-    endWithTestProcess(server_);
-    server_.start(tool("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(5000)) throw std::runtime_error("Xvfb does not start");
-    QElapsedTimer waited;
-    waited.start();
-    while (!server_.canReadLine() && waited.elapsed() < 15000 && server_.state() == QProcess::Running)
-        server_.waitForReadyRead(500);
-    if (!server_.canReadLine()) throw std::runtime_error("Xvfb names no display");
-    display_ = QStringLiteral(":") + QString::fromLatin1(server_.readLine().trimmed());
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display_);
+    environment.insert("DISPLAY", display());
     windowManager_.setProcessEnvironment(environment);
     windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTestProcess(windowManager_);
     windowManager_.start(tool("openbox"), {});
-    if (!windowManager_.waitForStarted(5000)) throw std::runtime_error("openbox does not start");
     // The desktops are a window manager's: once openbox manages the screen it counts them.
-    if (!waitUntil([&] { return !xdotool({"get_num_desktops"}, true).isEmpty(); }, 15000))
+    if (!windowManager_.waitForStarted(5000) ||
+        !waitUntil([&] { return !xdotool({"get_num_desktops"}, true).isEmpty(); }, 15000)) {
+        end(windowManager_);
         throw std::runtime_error("openbox does not manage the screen");
+    }
 }
 
 XSession::~XSession() {
     end(windowManager_);
-    end(server_);
 }
 
 void XSession::use(TempEnv& env) const {
-    env.setVar("DISPLAY", display_.toStdString());
+    env.setVar("DISPLAY", display().toStdString());
     env.setVar("QT_QPA_PLATFORM", "xcb");
     env.setVar("WAYLAND_DISPLAY", std::nullopt);
 }
@@ -87,7 +67,7 @@ void XSession::use(TempEnv& env) const {
 QString XSession::xdotool(const QStringList& arguments, bool mayFail) const {
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display_);
+    environment.insert("DISPLAY", display());
     run.setProcessEnvironment(environment);
     run.start(tool("xdotool"), arguments);
     if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit)

@@ -1,5 +1,5 @@
 #pragma once
-// A real X desktop for one test: Xvfb on a display number of its own choosing, with the openbox
+// A real X desktop for one test: a private X server (XServer.h) of 1280 x 1024, with the openbox
 // window manager (which reparents every window into a frame and places it, as desktop window
 // managers do), and xdotool to look at the windows as the X server has them and to move and
 // click the real pointer. Programs the test starts reach it through the DISPLAY the fixture
@@ -14,6 +14,8 @@
 //     x.click(at.topLeft() + QPoint(10, 10));
 //
 // Every helper throws std::runtime_error when a tool fails.
+
+#include "support/XServer.h"
 
 #include <QProcess>
 #include <QRect>
@@ -36,7 +38,7 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    QString display() const { return display_; }
+    QString display() const { return server_.display(); }
     // Points the programs that the test starts from now on at this display.
     void use(TempEnv& env) const;
 
@@ -56,13 +58,11 @@ public:
     void key(const QString& name) const;
 
 private:
-    void start();
     // Its output; with mayFail, the empty text when it ends with an error.
     QString xdotool(const QStringList& arguments, bool mayFail = false) const;
 
-    QProcess server_;
+    XServer server_;
     QProcess windowManager_;
-    QString display_;
 };
 
 } // namespace kxtest

@@ -92,6 +92,7 @@ void TFrmMacro::RefreshMacroList() {
         BSBTNDELETEMACRO->setEnabled(false);
         TextBoxSelectedMacroName->setText(QString());
         lableTotalActions->setText(QStringLiteral("0"));
+        LabelAllDelayTime->setText(QStringLiteral("0"));
         return;
     }
     ListBoxMacroList->setEnabled(true);

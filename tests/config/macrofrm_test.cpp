@@ -93,6 +93,7 @@ TEST_F(MacroManagerTest, MendedTotalActionsShowsTheCountOfTheMacroShown) {
         EXPECT_EQ(w.lableTotalActions->text(), "5") << "the one left";
         w.BSBTNDELETEMACROClick();
         EXPECT_EQ(w.lableTotalActions->text(), "0") << "none left";
+        EXPECT_EQ(w.LabelAllDelayTime->text(), "0") << "none left";
     });
 }
 

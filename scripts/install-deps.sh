@@ -13,8 +13,9 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   xdg-utils
   libglib2.0-dev gsettings-desktop-schemas
-  libxcb1-dev libxcb-xinput-dev xvfb # the X server's pointer control, and a private X server for its tests
-                                      # and for bench/startup-vs-bare.sh (with its map watch)
+  libxcb1-dev libxcb-xinput-dev # the X server's pointer control, and where a window really is
+  xvfb openbox xdotool # private X servers for tests and for bench/startup-vs-bare.sh (with its
+                       # map watch), a window manager over one, the real pointer
   clang-14 libclang-rt-14-dev # the fuzz preset: clang with libFuzzer and its sanitizer runtimes
 )
 

@@ -94,6 +94,11 @@ void TKorbanixCfgMain::ConnectHandlers() {
     // The key handler must run before the combo acts on the key: a direct connection.
     connect(PopBoxLanguage, &skin::ComboBox::keyDown, this,
             [this](skin::KeyPress* press) { PopBoxLanguageKeyDown(press); }, Qt::DirectConnection);
+    // The title bar's buttons are the window's, not its content's: Tab passes them by, so that a
+    // keyboard user never minimises or closes the window by surprise. The language combo takes
+    // no keyboard input, so it is no stop for Tab either.
+    for (QWidget* w : std::initializer_list<QWidget*>{BSBTNMIN, BtnClose, PopBoxLanguage})
+        w->setFocusPolicy(Qt::NoFocus);
     CreateCommands();
     ConnectTabHandlers();
     CreateFunctionMenus();

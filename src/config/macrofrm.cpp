@@ -91,6 +91,8 @@ void TFrmMacro::RefreshMacroList() {
         ListBoxMacroKey->clear();
         BSBTNDELETEMACRO->setEnabled(false);
         TextBoxSelectedMacroName->setText(QString());
+        lableTotalActions->setText(QStringLiteral("0"));
+        LabelAllDelayTime->setText(QStringLiteral("0"));
         return;
     }
     ListBoxMacroList->setEnabled(true);
@@ -178,6 +180,8 @@ void TFrmMacro::BSBTNDELETEMACROClick() {
 void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
     const skin::ListRow* selected = ListBoxMacroList->selectedRow();
     TextBoxSelectedMacroName->setText(selected ? selected->text() : QString());
+    // Disabling the list while its rows are built would hand its focus on for good.
+    const bool listHadFocus = focusWidget() == ListBoxMacroList;
     ListBoxMacroList->setEnabled(false);
     ListBoxMacroKey->clear();
 
@@ -211,11 +215,14 @@ void TFrmMacro::ShowMacroActions(bool AfterDelayEdit) {
     }
 
     ListBoxMacroList->setEnabled(true);
+    if (listHadFocus) ListBoxMacroList->setFocus(Qt::OtherFocusReason);
     if (!AfterDelayEdit) {
         BtnAutoDelay->setPressed(macro.nAutoAddDelay == 1);
         if (editor) ListBoxMacroKey->setSelectedIndex(editor->ActionIndex());
     }
     LabelAllDelayTime->setText(QString::number(editor ? editor->TotalDelay() : 0));
+    // The figures above the rows are those of the macro shown, also right after opening.
+    lableTotalActions->setText(QString::number(count));
 }
 
 void TFrmMacro::ListBoxMacroKeyChange() {

@@ -51,7 +51,9 @@ skin::BitmapStateButton* button(QWidget* parent, const char* name, const QString
     auto* b = new skin::BitmapStateButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setStyleLookup(QLatin1String(style));
-    b->setFocusPolicy(Qt::NoFocus); // keys typed here belong to the recording
+    // Tab reaches the buttons; a click leaves the keyboard where it was. While a recording runs
+    // the recorder takes every key before a button could act on it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setGeometry(at);
     return b;
 }
@@ -95,6 +97,9 @@ void TFrmMacro::BuildControls() {
     LabelTitle->setText(QStringLiteral("Macro Manager"));
     BtnMin = button(ImageMain, "BtnMin", QString(), "titleminimizestyle", {700, 7, 24, 24});
     BtnClose = button(ImageMain, "BtnClose", QString(), "titleclosestyle", {730, 7, 24, 24});
+    // The title bar's buttons are the window's, not its content's: Tab passes them by.
+    BtnMin->setFocusPolicy(Qt::NoFocus);
+    BtnClose->setFocusPolicy(Qt::NoFocus);
 
     // The macro list.
     LabelMacroList = label(ImageMain, "LabelMacroList", QStringLiteral("Macro Name:"), {24, 58, 200, 22}, 14);

@@ -1,5 +1,7 @@
 #include "skin/PopupHost.h"
 
+#include "platform/windowpos.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,7 +71,14 @@ QRect PopupHost::screenGeometry() const {
 }
 
 QPoint PopupHost::targetScreenPos() const {
-    return target_ ? target_->mapToGlobal(QPoint(0, 0)) : QPoint();
+    return target_ ? screenPosition(*target_) : QPoint();
+}
+
+QPoint screenPosition(const QWidget& widget, const QPoint& local) {
+    const QWidget* top = widget.window();
+    if (const QWindow* handle = top->windowHandle())
+        if (const auto origin = platform::windowScreenOrigin(*handle)) return *origin + widget.mapTo(top, local);
+    return widget.mapToGlobal(local);
 }
 
 void PopupHost::popup() {

@@ -55,7 +55,8 @@ public:
 
     // The screen the popup opens on: its target's (else its owner's, else the primary one).
     QRect screenGeometry() const;
-    // The target's top-left corner in screen pixels (the origin without a target).
+    // The target's top-left corner in screen pixels at this moment (the origin without a
+    // target), from where the window system has its window now (screenPosition).
     QPoint targetScreenPos() const;
 
 signals:
@@ -96,5 +97,11 @@ private:
     QPointer<QWindow> lastFocus_;
     bool activationCheckPending_ = false;
 };
+
+// A point of a widget in screen pixels, from where the window system has the widget's window at
+// this moment (platform/windowpos.h), not from the toolkit's cached window position, which a
+// reparenting window manager can leave wrong after it placed the window; the toolkit's mapping
+// where the window system cannot say.
+QPoint screenPosition(const QWidget& widget, const QPoint& local = {});
 
 } // namespace skin

@@ -48,7 +48,7 @@ void BitmapStateButton::applyLook() {
 }
 
 ButtonState BitmapStateButton::visualState() const {
-    if (!isEnabled()) return ButtonState::Disabled;
+    if (!isEnabled()) return isChecked() ? ButtonState::DisabledPressed : ButtonState::Disabled;
     if (isDown() || isChecked()) return ButtonState::Pressed;
     if (hot_) return ButtonState::Hot;
     return ButtonState::Normal;
@@ -85,20 +85,32 @@ void BitmapStateButton::paintEvent(QPaintEvent*) {
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QPixmap pixmap = art(picture, size());
-    if (!pixmap.isNull()) painter.drawPixmap(0, 0, pixmap);
+    if (state == ButtonState::DisabledPressed) {
+        // Disabled, and pressed all the same: the disabled look with the pressed one dimmed over
+        // it, so that a user sees which options hold while the button cannot be used.
+        const bool ownDisabled = hasArt(look.disabledArt);
+        const QPixmap under = art(ownDisabled ? look.disabledArt : look.normalArt, size());
+        if (!under.isNull()) painter.drawPixmap(0, 0, under);
+        const QPixmap over = art(hasArt(look.pressedArt) ? look.pressedArt : look.normalArt, size());
+        painter.setOpacity(0.55);
+        if (!over.isNull()) painter.drawPixmap(0, 0, over);
+        painter.setOpacity(1);
+    } else {
+        const QPixmap pixmap = art(picture, size());
+        if (!pixmap.isNull()) painter.drawPixmap(0, 0, pixmap);
+    }
 
     if (text().isEmpty()) return;
     painter.setFont(currentFont());
     QRect area = rect();
-    if (state == ButtonState::Pressed) area.translate(0, 1);
+    if (state == ButtonState::Pressed || state == ButtonState::DisabledPressed) area.translate(0, 1);
     const int flags = int(look.alignment) | Qt::TextSingleLine;
     if (look.textShadow.isValid()) {
         painter.setPen(look.textShadow);
         painter.drawText(area.translated(1, 1), flags, text());
     }
     QColor color = look.textColor;
-    if (state == ButtonState::Disabled)
+    if (state == ButtonState::Disabled || state == ButtonState::DisabledPressed)
         color = look.disabledTextColor;
     else if (state == ButtonState::Hot && look.hotTextColor.isValid())
         color = look.hotTextColor;

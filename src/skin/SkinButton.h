@@ -3,7 +3,8 @@
 // disabled), with a translated caption. A button with a modal result closes its dialog with
 // that result when clicked. A button that stays pressed (a toggle) keeps its pressed state
 // between clicks: setting that state from code raises no event; a user's click toggles it
-// first and then emits clicked(). A disabled button is deaf to the user.
+// first and then emits clicked(). A disabled button is deaf to the user; a disabled toggle
+// still shows whether it is pressed (its pressed picture, dimmed).
 
 #include "skin/SkinText.h"
 
@@ -12,7 +13,7 @@
 
 namespace skin {
 
-enum class ButtonState { Normal, Hot, Pressed, Disabled };
+enum class ButtonState { Normal, Hot, Pressed, Disabled, DisabledPressed };
 
 class BitmapStateButton : public QAbstractButton, public TextControl {
     Q_OBJECT

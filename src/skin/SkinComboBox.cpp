@@ -1,5 +1,6 @@
 #include "skin/SkinComboBox.h"
 
+#include "skin/PopupHost.h"
 #include "skin/SkinStyle.h"
 
 #include <QActionGroup>
@@ -74,7 +75,7 @@ void ComboBox::showPopup() {
         if (popup_ == open) popup_ = nullptr;
         open->deleteLater();
     });
-    open->popup(mapToGlobal(QPoint(0, height())));
+    open->popup(screenPosition(*this, QPoint(0, height())));
 }
 
 void ComboBox::applyLook() {

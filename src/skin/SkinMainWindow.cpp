@@ -1,6 +1,7 @@
 #include "skin/SkinMainWindow.h"
 
 #include "skin/SkinArt.h"
+#include "skin/SkinFocus.h"
 #include "skin/SkinWindow.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,8 @@ FramelessMainWindow::FramelessMainWindow(int width, int height, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setFixedSize(width, height);
     setMainWindow(this);
+    setProperty("skinFocusGlow", true);
+    showKeyboardFocus();
 }
 
 FramelessMainWindow::~FramelessMainWindow() = default;
@@ -58,7 +61,14 @@ void FramelessMainWindow::paintEvent(QPaintEvent*) {
 
 void FramelessMainWindow::showEvent(QShowEvent* event) {
     if (!centred_) centerOnScreen();
+    // The window itself holds the focus until the user picks a control, so the first Tab
+    // reaches the first control.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
     QWidget::showEvent(event);
+}
+
+bool FramelessMainWindow::focusNextPrevChild(bool next) {
+    return focusNextInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 // Presses that no control took move the window, as a title bar would.

@@ -3,7 +3,8 @@
 // background (a colour, or a picture of the skin stretched over it), moved by dragging any
 // part of it that no control covers, centred on the screen when first shown. The taskbar
 // entry is the application's (its display name). The window registers itself as the one
-// dialogs centre over (setMainWindow).
+// dialogs centre over (setMainWindow). Tab walks its controls in reading order and the focused
+// control shows the focus glow (SkinFocus.h); no control has the focus when it first shows.
 
 #include <QColor>
 #include <QString>
@@ -33,6 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "skin/SkinStyle.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +14,9 @@ constexpr int kCaptionPadding = 28;
 }
 
 TabControl::TabControl(QWidget* parent) : QWidget(parent), TextControl(this, kDefaultStyle) {
+    // A keyboard user reaches the other pages through the caption row; a click leaves the
+    // keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
     applyLook();
 }
 
@@ -110,6 +114,13 @@ void TabControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     for (int i = 0; i < count(); ++i)
         if (tabRect(i).contains(event->position().toPoint())) return setCurrentIndex(i);
+}
+
+void TabControl::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+    if (step == 0) return QWidget::keyPressEvent(event);
+    for (int i = current_ + step; i >= 0 && i < count(); i += step)
+        if (tabs_[size_t(i)].visible) return setCurrentIndex(i);
 }
 
 } // namespace skin

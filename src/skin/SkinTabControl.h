@@ -3,7 +3,9 @@
 // the current tab shows. Each page is a plain widget the window places its controls on
 // (positions relative to the page). Choosing a tab, from code or by a click on its caption,
 // emits currentChanged() when the current tab changes. Hidden tabs keep their page but show
-// no caption. A disabled control is deaf to the user. Default style "tabcontrolstyle".
+// no caption. Tab reaches the caption row, and the Left and Right keys there choose the tab
+// beside the current one. A disabled control is deaf to the user. Default style
+// "tabcontrolstyle".
 
 #include "skin/SkinText.h"
 
@@ -46,6 +48,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

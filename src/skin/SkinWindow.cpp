@@ -1,5 +1,7 @@
 #include "skin/SkinWindow.h"
 
+#include "skin/SkinFocus.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -23,6 +25,19 @@ FramelessWindow::FramelessWindow(int width, int height, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setFixedSize(width, height);
     setModal(true);
+    setProperty("skinFocusGlow", true);
+    showKeyboardFocus();
+}
+
+void FramelessWindow::showEvent(QShowEvent* event) {
+    // The dialog itself holds the focus until it or the user picks a control, so the first Tab
+    // reaches the first control.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
+}
+
+bool FramelessWindow::focusNextPrevChild(bool next) {
+    return focusNextInReadingOrder(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void FramelessWindow::setBackgroundColor(const QColor& color) {

@@ -1,7 +1,8 @@
 #pragma once
 // The frameless, fixed-size window every dialog of the programs is made of, and the modal run
 // that the dialogs' Show... functions go through. Tests install a modal script to answer a
-// dialog without showing it.
+// dialog without showing it. Tab walks a dialog's controls in reading order and the focused
+// control shows the focus glow (SkinFocus.h).
 
 #include <QColor>
 #include <QDialog>
@@ -30,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QColor background_{0x0b, 0x0b, 0x0e};

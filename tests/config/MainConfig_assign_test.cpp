@@ -382,7 +382,7 @@ TEST(MacroButtons, FiveDifferentMacrosAtMostOnButtons) {
     const TBUTTONFUNCINFO before = config().ButtonFuncInfo[8];
     b.w.SettingsChanged = false;
     b.choose(8, 1107);
-    EXPECT_EQ(d.messages, QStringList{"Warning!|You can assign macros to buttons shall not exceed 5 ."});
+    EXPECT_EQ(d.messages, QStringList{"Warning!|You can assign macros to at most 5 buttons."});
     EXPECT_TRUE(sameBytes(config().ButtonFuncInfo[8], before));
     EXPECT_TRUE(sameBytes(stored()->ConfigInfo.ButtonFuncInfo[8], before));
     EXPECT_TRUE(b.w.SettingsChanged);
@@ -470,7 +470,7 @@ TEST(MacroManager, MendOverTheLimitTheEditedListIsStoredAndFollowedThroughASwitc
     };
     const TBUTTONFUNCINFO before = config().ButtonFuncInfo[8];
     b.choose(8, 1101);
-    EXPECT_EQ(d.messages.filter("exceed").size(), 1);
+    EXPECT_EQ(d.messages.filter("at most 5 buttons").size(), 1);
     EXPECT_TRUE(sameBytes(config().ButtonFuncInfo[8], before)) << "the clicked button keeps its function";
     // The buttons follow the edited list at once: m0's is disabled, the others moved down.
     EXPECT_EQ(config().ButtonFuncInfo[2].MenuCode, 0);

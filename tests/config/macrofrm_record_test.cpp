@@ -35,9 +35,10 @@ TEST_P(MacroRecordingTable, StoresTheRecordingUnderTheDelayOptions) {
         startRecording(w);
         play(c.keys);
         preview = rowTexts(w.ListBoxMacroKey);
+        EXPECT_EQ(w.lableTotalActions->text(), QString::number(preview.size())) << "while recording";
         kxtest::click(w.BtnMacroStop);
         stored = selectedMacro(w);
-        EXPECT_EQ(w.lableTotalActions->text(), QString::number(preview.size()));
+        EXPECT_EQ(w.lableTotalActions->text(), QString::number(actionsOf(stored).size())) << "the macro stored";
     });
     EXPECT_EQ(actionsOf(stored), c.actions);
     EXPECT_EQ(stored.nAutoAddDelay, c.autoDelay ? 1 : 0);
@@ -176,6 +177,23 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
         EXPECT_FALSE(w.BtnMacroStop->isEnabled());
         EXPECT_FALSE(w.BtnMacroStart->isPressed());
         EXPECT_TRUE(feed.hungUp("keyboard")) << "Stop removes the hook";
+    });
+}
+
+// Mended: the options disabled for a recording painted as not pressed, so the delay option in
+// force looked off while it recorded.
+TEST_F(MacroManagerTest, MendedOptionsInForceStillLookPressedWhileARecordingDisablesThem) {
+    TMACROKEYINFO withDelays = macroNamed("Timed");
+    withDelays.nAutoAddDelay = 1;
+    setList({withDelays});
+    run([&](TFrmMacro& w) {
+        ASSERT_TRUE(w.BtnAutoDelay->isPressed());
+        startRecording(w);
+        ASSERT_FALSE(w.BtnAutoDelay->isEnabled());
+        EXPECT_EQ(w.BtnAutoDelay->visualState(), skin::ButtonState::DisabledPressed);
+        EXPECT_EQ(w.BtnCustomDelay->visualState(), skin::ButtonState::Disabled);
+        EXPECT_NE(w.BtnAutoDelay->grab().toImage(), w.BtnCustomDelay->grab().toImage());
+        kxtest::click(w.BtnMacroStop);
     });
 }
 

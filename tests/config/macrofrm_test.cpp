@@ -4,8 +4,10 @@
 
 #include "config/uiLanguage.h"
 #include "platform/fs.h"
+#include "skin/SkinFocus.h"
 #include "support/Screenshot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -61,7 +63,6 @@ TEST_F(MacroManagerTest, OpensOnTheGivenMacroOrTheFirstAndShowsItsActions) {
                 EXPECT_TRUE(w.BtnAutoDelay->isPressed());
                 EXPECT_EQ(w.LabelAllDelayTime->text(), "340");
             }
-            EXPECT_EQ(w.lableTotalActions->text(), "0") << "changes only while recording";
         });
         EXPECT_EQ(index, given == 1 ? 1 : 0) << "handed back whatever the result";
     }
@@ -76,6 +77,23 @@ TEST_F(MacroManagerTest, ClickingAMacroShowsItsActionsAndSelectingAnActionMovesT
         EXPECT_EQ(rowTexts(w.ListBoxMacroKey), QStringList({"ListItemKeyDown:C", "ListItemKeyUp:C"}));
         kxtest::click(w.ListBoxMacroKey, rowCentre(w.ListBoxMacroKey, 1));
         EXPECT_EQ(w.FMacroClass.CurrentMacroAction()->ActionIndex(), 1);
+    });
+}
+
+// Mended: "Total Actions" changed only during a recording, so a saved macro reopened with 0
+// entries above its rows; it shows the count of the macro shown.
+TEST_F(MacroManagerTest, MendedTotalActionsShowsTheCountOfTheMacroShown) {
+    setList({recorded("Rec"), macroNamed("Other", {keyAction(1, 0x43), keyAction(0, 0x43)})});
+    answers = {1, 1};
+    run([&](TFrmMacro& w) {
+        EXPECT_EQ(w.lableTotalActions->text(), "5") << "on opening";
+        kxtest::click(w.ListBoxMacroList, rowCentre(w.ListBoxMacroList, 1));
+        EXPECT_EQ(w.lableTotalActions->text(), "2") << "another macro selected";
+        w.BSBTNDELETEMACROClick();
+        EXPECT_EQ(w.lableTotalActions->text(), "5") << "the one left";
+        w.BSBTNDELETEMACROClick();
+        EXPECT_EQ(w.lableTotalActions->text(), "0") << "none left";
+        EXPECT_EQ(w.LabelAllDelayTime->text(), "0") << "none left";
     });
 }
 
@@ -272,6 +290,37 @@ TEST_F(MacroManagerTest, ScrollArrowsMoveTheMacroListByOneRow) {
         kxtest::click(w.IMGMACROLISTSCROLLDOWN);
         kxtest::click(w.IMGMACROLISTSCROLLUP);
         EXPECT_EQ(w.ListBoxMacroList->scrollOffset(), row);
+    });
+}
+
+// Mended: only the two lists took the keyboard (no button could be reached), and nothing
+// showed which control had it.
+TEST_F(MacroManagerTest, MendedTabReachesTheControlsInReadingOrderAndEachShowsTheGlow) {
+    setList({recorded("Rec"), macroNamed("Other")});
+    run([&](TFrmMacro& w) {
+        EXPECT_EQ(QApplication::focusWidget(), w.ListBoxMacroList) << "the list has the focus at first";
+        // The macro list's column, then the editor's, then the bottom row; the title bar's
+        // buttons are no stops.
+        const QStringList expected = {"BSBTNNEWMACRO", "BSBTNDELETEMACRO", "ListBoxMacroKey", "BtnMacroStart",
+                                      "BtnAutoDelay",  "BtnCustomDelay",   "BtnMacroLoop",    "BtnOK",
+                                      "BtnCANCEL",     "ListBoxMacroList"};
+        QStringList stops;
+        for (int i = 0; i < expected.size(); ++i) {
+            kxtest::tapKey(w, Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            stops << (focus ? focus->objectName() : QString());
+            QWidget* glow = skin::focusGlowOf(&w);
+            EXPECT_TRUE(glow && focus && glow->geometry().contains(QRect(focus->mapTo(&w, QPoint()), focus->size())))
+                << "no glow around " << stops.last().toStdString();
+        }
+        EXPECT_EQ(stops, expected);
+        // Space on a reached toggle works it as a click does.
+        while (QApplication::focusWidget() != w.BtnMacroLoop)
+            kxtest::tapKey(w, Qt::Key_Tab);
+        kxtest::tapKey(w, Qt::Key_Space);
+        EXPECT_TRUE(w.BtnMacroLoop->isPressed());
+        EXPECT_TRUE(w.BoxMacroLoop->isEnabled());
+        kxtest::saveScreenshot(kxtest::renderWindow(w), QStringLiteral("macro_manager_focus"));
     });
 }
 

@@ -60,6 +60,37 @@ TEST(ShippedLanguageFile, ThreeLanguagesTranslatingEveryText) {
     EXPECT_EQ(valueOf(store->Languages[2], "Macro"), QString::fromUtf8("巨集"));
 }
 
+// Mended: English showed its source texts as they stand, misspelt ("Diffirent X/Y setting",
+// "Accelaration", "No permission to save file!please change directory!"). The source texts stay
+// (the code looks them up); the English table gives the corrected wording.
+TEST(ShippedLanguageFile, MendedEnglishShowsCorrectedWordingForMisspeltSourceTexts) {
+    const auto store = readStore(programDir() + "/ui.local");
+    ASSERT_TRUE(store);
+    const TLanguageTable& english = store->Languages[0];
+    const std::pair<const char*, const char*> corrected[] = {
+        {"Diffirent X/Y setting", "Different X/Y setting"},
+        {"Accelaration", "Acceleration"},
+        {"No permission to save file!please change directory!",
+         "No permission to save the file! Please choose another folder."},
+        {"Are your sure you want to delete this macro?", "Are you sure you want to delete this macro?"},
+        {"The settings was changed, save the current setting anyway?",
+         "The settings were changed. Save the current settings anyway?"},
+        {"    Please connect your mouse device before apply new settings!",
+         "Please connect your mouse device before applying new settings!"},
+    };
+    for (const auto& [source, shown] : corrected) {
+        EXPECT_TRUE(store->SourceTexts.contains(source)) << source;
+        EXPECT_EQ(valueOf(english, source), shown);
+    }
+    // Nothing English shows keeps one of the slips found.
+    const char* slips[] = {"Diffirent", "Accelaration", "!please", "Are your", "shall not exceed", " ?", " .",
+                           "was changed", "before apply "};
+    for (const QString& source : store->SourceTexts)
+        for (const char* slip : slips)
+            EXPECT_FALSE(valueOf(english, source).contains(slip)) << "English shows \""
+                                                                  << valueOf(english, source).toStdString() << '"';
+}
+
 TEST(ShippedLanguageFile, TheSkinFontsDrawEveryCharacter) {
     kxtest::guiApp();
     const QFont latin(skin::kTextFontFamily);

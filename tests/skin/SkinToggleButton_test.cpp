@@ -1,4 +1,5 @@
 #include "skin/SkinButton.h"
+#include "skin/SkinStyle.h"
 #include "support/GuiApp.h"
 #include "support/UserInput.h"
 
@@ -114,6 +115,32 @@ TEST(SkinToggleButton, PressedLooksPressed) {
     button.setPressed(true);
     EXPECT_EQ(button.visualState(), skin::ButtonState::Pressed);
     EXPECT_NE(button.grab().toImage(), up);
+}
+
+// Mended: a disabled toggle painted its disabled picture whether pressed or not, so the options
+// held during a recording looked off.
+TEST(SkinToggleButton, MendedADisabledToggleStillShowsWhetherItIsPressed) {
+    kxtest::guiApp();
+    skin::Style look;
+    look.name = "toggletestlook";
+    look.normalArt = "macro_toggle_normal";
+    look.pressedArt = "macro_toggle_pressed";
+    look.disabledArt = "macro_toggle_disabled";
+    skin::registerStyle(look);
+    skin::BitmapStateButton button;
+    button.setStyleLookup("toggletestlook");
+    button.resize(22, 22);
+    button.setStaysPressed(true);
+    button.setEnabled(false);
+    const QImage disabledUp = button.grab().toImage();
+    EXPECT_EQ(button.visualState(), skin::ButtonState::Disabled);
+    button.setPressed(true);
+    EXPECT_EQ(button.visualState(), skin::ButtonState::DisabledPressed);
+    const QImage disabledPressed = button.grab().toImage();
+    button.setEnabled(true);
+    const QImage pressed = button.grab().toImage();
+    EXPECT_NE(disabledPressed, disabledUp) << "the pressed state shows while disabled";
+    EXPECT_NE(disabledPressed, pressed) << "and the button still looks disabled";
 }
 
 } // namespace

@@ -107,7 +107,7 @@ bool XServer::available() {
     return !xvfbPath().isEmpty();
 }
 
-XServer::XServer() {
+XServer::XServer(QSize screen) {
     const QString xvfb = xvfbPath();
     if (xvfb.isEmpty()) throw std::runtime_error("Xvfb is not installed");
     const int first = 200 + int(::getpid() % 500);
@@ -118,7 +118,9 @@ XServer::XServer() {
             // -noreset: the server keeps its state when its last client goes, so what one
             // client set another reads back.
             process_ = std::make_unique<ChildProcess>(
-                QStringList{xvfb, display, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+                QStringList{xvfb, display, "-screen", "0",
+                            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten",
+                            "tcp", "-noreset"},
                 [&] { return answers(display); }, true);
             display_ = display;
             return;

@@ -5,6 +5,7 @@
 
 #include "platform/pointer.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -25,8 +26,9 @@ class XServer {
 public:
     // True when Xvfb is installed.
     static bool available();
-    // Starts the server and waits until it answers; throws std::runtime_error when none came up.
-    XServer();
+    // Starts the server with a screen of that size and waits until it answers; throws
+    // std::runtime_error when none came up.
+    explicit XServer(QSize screen = {640, 480});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -1,0 +1,122 @@
+// Keyboard focus on the main window: Tab walks the controls in reading order, each stop shows
+// the focus glow, and the title bar's buttons are no stops.
+
+#include "support/ConfigWindow.h"
+#include "support/KeyCapture.h"
+#include "support/Screenshot.h"
+
+#include "config/uiMenuEx.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinComboBox.h"
+#include "skin/SkinFocus.h"
+#include "skin/SkinTabControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+QString focusName(QWidget& window) {
+    QWidget* f = QApplication::focusWidget();
+    return f && f != &window && f->window() == &window ? f->objectName() : QStringLiteral("<none>");
+}
+
+// The glow shows around the focused control (a tab control: around its current caption).
+bool glowsAroundFocus(QWidget& window) {
+    QWidget* glow = skin::focusGlowOf(&window);
+    QWidget* focus = QApplication::focusWidget();
+    if (!glow || !focus) return false;
+    QRect part = focus->rect();
+    if (auto* tabs = qobject_cast<skin::TabControl*>(focus)) part = tabs->tabRect(tabs->currentIndex());
+    const QRect control(focus->mapTo(&window, part.topLeft()), part.size());
+    return glow->geometry().contains(control) && glow->geometry() != control &&
+           glow->geometry().adjusted(8, 8, -8, -8).width() < control.width();
+}
+
+void tabTo(QWidget& window, const QString& name) {
+    for (int i = 0; i < 80 && focusName(window) != name; ++i)
+        kxtest::tapKey(window, Qt::Key_Tab);
+    ASSERT_EQ(focusName(window), name);
+}
+
+// The top bar; the function buttons of the left side of the mouse, then of its right side;
+// modes and profiles; the "General" page row by row; the bottom row.
+const QStringList kGeneralTabOrder = {
+    "BSBTNHELP",   "BtnSet1",     "BtnSet6",     "BtnSet4",       "BtnSet5",        "BtnSet7",
+    "BtnSet2",     "BtnSet3",     "BtnSet8",     "Btnset9",       "BSBTNMODE1",     "BSBTNMODE2",
+    "BtnLoadProfile", "BtnProfile1", "BtnProfile2", "BtnProfile3", "BtnProfile4",    "BtnProfile5",
+    "TabControlMain", "DPI1",        "X1",          "Y1",          "dpi2",          "X2",             "Y2",
+    "DPI3",        "X3",          "Y3",          "DPI4",          "X4",             "Y4",
+    "CHKApplyDiffirentXY", "CHKApplyAccelaration", "RD125HZ", "RD250HZ", "RD500HZ", "RD1000HZ",
+    "BSBTNSENSDEFAULTS", "BSBTNRESTOREDEFAULTS", "BSBTNAPPLY", "BSBTNCANCEL", "BSBTNOK"};
+
+// Mended: Tab went the order the controls were made in, starting in the title bar (Tab three
+// times reached the close button), and no control showed that it had the focus.
+TEST(MainWindowFocus, MendedTabWalksTheWindowInReadingOrderAndEveryStopShowsTheGlow) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    EXPECT_EQ(focusName(w), "<none>");
+    QStringList stops;
+    for (int i = 0; i <= kGeneralTabOrder.size(); ++i) {
+        kxtest::tapKey(w, Qt::Key_Tab);
+        stops << focusName(w);
+        EXPECT_TRUE(glowsAroundFocus(w)) << "no glow at " << stops.last().toStdString();
+    }
+    EXPECT_EQ(stops.join(' ').toStdString(), (kGeneralTabOrder + QStringList{"BSBTNHELP"}).join(' ').toStdString());
+    kxtest::tapKey(w, Qt::Key_Backtab);
+    EXPECT_EQ(focusName(w), "BSBTNOK");
+}
+
+TEST(MainWindowFocus, MendedTheKeyboardReachesEveryPage) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    tabTo(w, "TabControlMain");
+    kxtest::tapKey(w, Qt::Key_Right);
+    EXPECT_EQ(w.TabControlMain->currentIndex(), 1);
+    EXPECT_TRUE(glowsAroundFocus(w)) << "the glow moved with the caption";
+    kxtest::tapKey(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "rClose") << "the page shown comes next";
+    kxtest::tapKey(w, Qt::Key_Backtab);
+    kxtest::tapKey(w, Qt::Key_Right);
+    kxtest::tapKey(w, Qt::Key_Right); // past the last tab: stays
+    EXPECT_EQ(w.TabControlMain->currentIndex(), 2);
+    kxtest::tapKey(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "TrackBarDoubleClickSpeed");
+}
+
+TEST(MainWindowFocus, MendedTabThreeTimesAndSpaceOpenAFunctionMenuAndTheWindowStays) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    for (int i = 0; i < 3; ++i)
+        kxtest::tapKey(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "BtnSet6");
+    kxtest::tapKey(w, Qt::Key_Space);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(w.uiMenuEx1->Items.IsOpen()) << "the button's function menu opened";
+    w.uiMenuEx1->Items.CloseAll();
+    for (QWidget* titleBar : {static_cast<QWidget*>(w.BSBTNMIN), static_cast<QWidget*>(w.BtnClose),
+                              static_cast<QWidget*>(w.PopBoxLanguage)})
+        EXPECT_FALSE(skin::readingOrder(&w).contains(titleBar)) << titleBar->objectName().toStdString();
+}
+
+TEST(MainWindowFocus, ScreenshotsOfTheFocusInEnglishAndChinese) {
+    for (int language : {0, 1}) {
+        kxtest::ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.PopBoxLanguage->setItemIndex(language);
+        kxtest::showForCapture(w);
+        for (const char* stop : {"BtnSet8", "X2", "CHKApplyDiffirentXY"}) {
+            tabTo(w, stop);
+            ASSERT_TRUE(glowsAroundFocus(w));
+            const QImage image = kxtest::renderWindow(w);
+            EXPECT_FALSE(image.isNull());
+            kxtest::saveScreenshot(image, QStringLiteral("kxcfg_focus_%1_%2").arg(language).arg(stop));
+        }
+    }
+}
+
+} // namespace

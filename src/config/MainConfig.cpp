@@ -156,7 +156,8 @@ void TKorbanixCfgMain::InitializeForm() {
     RebuildMacroMenu();
     RefreshAllControls();
     LoadCustomCursors();
-    SettingsChanged = false;
+    // An Apply cut short left the mouse half written: OK and Apply must write it whole again.
+    SettingsChanged = ApplyWasCutShort();
     FInitlizing = false;
     StartMonitorProgram();
 }

@@ -261,6 +261,10 @@ public:
         qint64 DeviceNs = 0;
     };
     TApplyCost LastApplyCost() const { return FApplyCost; }
+    // True when an Apply opened its write into the mouse and did not close it after every write
+    // went through (the program died in its middle, or the mouse went): the mouse may hold only
+    // part of the stored settings. The next Apply that writes everything clears it.
+    static bool ApplyWasCutShort();
     // The background thread's call: Buffer holds a TMouseParams.
     static void ApplySystemMouseParams(void* Buffer, quint32 Size);
     // At the first Apply of a run: a message naming the "Advanced" tab's settings that this
@@ -406,12 +410,17 @@ private:
     void CreateProfileControls();   // MainConfig_profiles.cpp
     // The refresh with the profile-group record, after the current profile changed.
     void RefreshFromProfileGroup(); // MainConfig_profiles.cpp
+    // Takes over and shows a mode the mouse switched to by its own key; true when it did
+    // (MainConfig_profiles.cpp).
+    bool FollowStoredProfileGroup();
     // The macro of position Macro (1102 + Macro) on button record Tag, within the limit of five.
     bool PutMacroOnButton(int Tag, int Macro);
     // After the macro list changed: every macro button follows its macro by name.
     void RecheckMacroButtons();
     void OpenEndpoint();
     void ApplyCustomCursors();
+    // Stores or clears the mark ApplyWasCutShort reads (MainConfig_apply.cpp).
+    static void MarkApplyUnfinished(bool Unfinished);
     // The language component takes the language that CurrentLanguage names.
     void FollowCurrentLanguage();
     // Whether the mouse's vendor collection is present.

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/ipc.h"
 #include "platform/pointer.h"
+#include "platform/registry.h"
 #include "profile/DMUnit.h"
 #include "skin/SkinBusyIndicator.h"
 
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,7 +56,30 @@ private:
     std::uint32_t first_ = 0;
 };
 
+// The registry value that says an Apply's write into the mouse was opened and not closed after
+// every write went through: the mouse may hold part of the settings, whatever the stores say.
+const QString kApplyUnfinishedValue = QStringLiteral("ApplyUnfinished");
+
+std::optional<platform::RegistryKey> SuiteKey(bool create) {
+    return platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
+                                       create);
+}
+
 } // namespace
+
+bool TKorbanixCfgMain::ApplyWasCutShort() {
+    const auto key = SuiteKey(false);
+    return key && key->readInteger(kApplyUnfinishedValue).value_or(0) != 0;
+}
+
+void TKorbanixCfgMain::MarkApplyUnfinished(bool Unfinished) {
+    QString why;
+    auto key = SuiteKey(true);
+    // Without the mark a crash in the write would pass unseen; the write itself goes on.
+    if (!key || !key->writeInteger(kApplyUnfinishedValue, Unfinished ? 1 : 0, &why))
+        qWarning("the mark of an unfinished Apply could not be %s: %s", Unfinished ? "stored" : "cleared",
+                 qUtf8Printable(why));
+}
 
 bool TKorbanixCfgMain::ApplySettings() {
     // Shared with the sequence, which may run later when it had to wait for another one.
@@ -67,6 +92,8 @@ bool TKorbanixCfgMain::ApplySettings() {
             qint64 before;
             ~CountWaits() { w->FApplyCost.WaitedNs = w->FSequence.WaitedNs() - before; }
         } countWaits{this, waitedBefore};
+        // The active mode written below is the one the mouse's own mode key chose last.
+        FollowStoredProfileGroup();
         // Every record to its store first; the mouse's copy follows from these. Settings that
         // could not be stored are not applied at all: the mouse would run what the next start
         // and the monitor do not know, so the edits stay pending and the user is told.
@@ -88,6 +115,8 @@ bool TKorbanixCfgMain::ApplySettings() {
         }
 
         TuiHIDData& hid = *uiHIDData1;
+        // Stored before the write opens, so that a crash in its middle is seen at the next start.
+        MarkApplyUnfinished(true);
         device([&] { return OpenDeviceWrite(hid); });
         APPLYAniIndicator->start();
 
@@ -125,6 +154,8 @@ bool TKorbanixCfgMain::ApplySettings() {
         PauseFor(50);
         device([&] { return CloseDeviceWrite(hid); });
         APPLYAniIndicator->stop();
+        // A write that failed leaves the mark too: the next start writes the mouse again.
+        if (!device.failed()) MarkApplyUnfinished(false);
 
         if (device.failed()) {
             // Stored, but not in the mouse: say so rather than report a success.

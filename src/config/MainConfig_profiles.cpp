@@ -6,6 +6,7 @@
 #include "config/MainConfig.h"
 
 #include "config/dialogmessage.h"
+#include "config/uiLanguage.h"
 #include "config/uiMenuEx.h"
 #include "device/pubunit_tellmark_commands.h"
 #include "device/pubunit_tellmark_memory.h"
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -59,20 +62,37 @@ public:
         cost_.TotalNs = clock_.nsecsElapsed();
         cost_.WaitedNs = guard_.WaitedNs() - waitedBefore_;
     }
-    // Runs calls that only talk to the mouse and counts their time as device time.
-    template <class Call> void device(Call&& call) {
+    // Runs calls that only talk to the mouse and counts their time as device time. A call that
+    // returns a result code is remembered as failed when it is not 0; the code is handed back.
+    template <class Call> auto device(Call&& call) {
         QElapsedTimer c;
         c.start();
-        call();
-        cost_.DeviceNs += c.nsecsElapsed();
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+            call();
+            cost_.DeviceNs += c.nsecsElapsed();
+        } else {
+            const auto result = call();
+            cost_.DeviceNs += c.nsecsElapsed();
+            if (result != 0) failed_ = true;
+            return result;
+        }
     }
+    bool failed() const { return failed_; }
 
 private:
     W::TSequenceCost& cost_;
     const TDeviceSequenceGuard& guard_;
     qint64 waitedBefore_;
     QElapsedTimer clock_;
+    bool failed_ = false;
 };
+
+// The warning after a mode switch or profile click whose commands did not all reach the mouse.
+void WarnNotWrittenIntoMouse() {
+    ShowMessageDialog(Translate(QStringLiteral("Warning")),
+                      Translate(QStringLiteral("The mode or profile could not be written into the mouse. Please check its connection and try again.")),
+                      QString());
+}
 
 } // namespace
 
@@ -117,6 +137,22 @@ void TKorbanixCfgMain::RefreshFromProfileGroup() {
     uiCommandSetting1->SetData(&DM->FProfileSettingGroup, int(sizeof DM->FProfileSettingGroup));
 }
 
+// The mouse's own mode key switches its mode through the monitor, which stores the new mode;
+// this window is not told. This window stores every mode it switches to, so a stored mode other
+// than the one it shows was the mouse's: it is taken over and shown before a sequence writes the
+// active mode or stores the group, and the mouse, the stores, the driver's table and the window
+// agree again. No edit is lost: each lives in its profile's stream, and Apply writes both modes'
+// profiles. True when the window changed to the stored mode.
+bool TKorbanixCfgMain::FollowStoredProfileGroup() {
+    const std::optional<int> stored = DM->StoredProfileGroupIndex();
+    if (!stored || *stored == DM->FProfileGroupIndex) return false;
+    DM->SaveBackToCurrentProfileInfo();
+    DM->SwitchToProfileGroup(*stored);
+    RebuildMacroMenu();
+    RefreshFromProfileGroup();
+    return true;
+}
+
 // ----- Modes and profiles ----------------------------------------------------------------------
 
 void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
@@ -126,14 +162,14 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
     RunDeviceSequence([this, button, m] {
         button->setEnabled(false);
         CostClock cost(FProfileCost, FSequence);
+        FollowStoredProfileGroup();
+        const int before = DM->FProfileGroupIndex;
         BSBTNMODE1->setStyleLookup(m == 0 ? kStyleModeActive : kStyleModeInactive);
         BSBTNMODE2->setStyleLookup(m == 0 ? kStyleModeInactive : kStyleModeActive);
         if (FHandCursor)
             for (skin::BitmapStateButton* b : {BSBTNMODE1, BSBTNMODE2}) b->setCursor(*FHandCursor);
 
         DM->SwitchToProfileGroup(m);
-        DM->SaveBackToProfileGroupSettingInfo();
-        DM->SaveProfileGroupSettingInfoToRegistry();
         RebuildMacroMenu();
         // The refresh's own light previews count as the window's work.
         RefreshFromProfileGroup();
@@ -141,14 +177,24 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
         // The mouse holds both modes already; it only changes the one it uses.
         TuiHIDData& hid = *uiHIDData1;
         const std::uint8_t op1[2] = {1, 1};
-        cost.device([&] { OpenDeviceWrite(hid); });
-        cost.device([&] { WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); });
-        cost.device([&] { SendOp1Command(hid, op1); });
+        cost.device([&] { return OpenDeviceWrite(hid); });
+        // The mouse runs the mode its active-mode byte names: the new mode is stored only once
+        // that byte took it, and the window goes back to the mode the mouse still runs otherwise.
+        if (cost.device([&] { return WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); }) == 0) {
+            DM->SaveBackToProfileGroupSettingInfo();
+            DM->SaveProfileGroupSettingInfoToRegistry();
+        } else {
+            DM->SwitchToProfileGroup(before);
+            RebuildMacroMenu();
+            RefreshFromProfileGroup();
+        }
+        cost.device([&] { return SendOp1Command(hid, op1); });
         platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0);
         PumpMessages();
         PumpMessages();
         PauseFor(kMonitorPauseMs);
-        cost.device([&] { CloseDeviceWrite(hid); });
+        cost.device([&] { return CloseDeviceWrite(hid); });
+        if (cost.failed()) WarnNotWrittenIntoMouse();
         button->setEnabled(true);
     });
 }
@@ -160,6 +206,7 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
     RunDeviceSequence([this, button, p] {
         button->setEnabled(false);
         CostClock cost(FProfileCost, FSequence);
+        FollowStoredProfileGroup();
         DM->SwitchToProfile(p);
         DM->SaveBackAllProfileSettingInfo();
         RebuildMacroMenu();
@@ -177,9 +224,9 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
         RefreshFromProfileGroup();
 
         TuiHIDData& hid = *uiHIDData1;
-        cost.device([&] { WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); });
+        cost.device([&] { return WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); });
         DeviceCmd1 = {1, std::uint8_t(DM->FProfileIndex)};
-        cost.device([&] { SendOp1Command(hid, DeviceCmd1); });
+        cost.device([&] { return SendOp1Command(hid, DeviceCmd1); });
         // The new profile's light, shown at once (a sequence inside this one runs now).
         cost.device([&] { PreviewLed(); });
         SaveProfileIDToRegistry(p);
@@ -187,6 +234,9 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
         PumpMessages();
         PumpMessages();
         PauseFor(kMonitorPauseMs);
+        // The mouse's memory and the stored group are as before the click; only the warning says
+        // that the mouse did not hear of it.
+        if (cost.failed()) WarnNotWrittenIntoMouse();
         button->setEnabled(true);
     });
 }
@@ -203,10 +253,16 @@ bool TKorbanixCfgMain::SaveProfileIDToRegistry(int Value) {
 // ----- "PRESET" --------------------------------------------------------------------------------
 
 void TKorbanixCfgMain::BtnLoadProfile1Click() {
+    // A load replaces the current profile and stores the group: the user chooses it seeing the
+    // profile of the mode the mouse runs.
+    FollowStoredProfileGroup();
     uiMenuEx3->ShowMainMenu(BtnLoadProfile, vgPlacementRightCenter);
 }
 
 void TKorbanixCfgMain::uiMenuEx3ItemsClick(TuiMenuItemEx*, const QString&, quint32 AMenuItemID, const void*, qint32) {
+    // The mouse's mode key pressed while the menu was open: the window shows that mode's profile
+    // first, and the user chooses again; nothing is replaced unseen.
+    if ((AMenuItemID == PresetDefault || AMenuItemID == PresetLoad) && FollowStoredProfileGroup()) return;
     bool loaded = false;
     switch (AMenuItemID) {
     case PresetDefault:

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -73,14 +76,25 @@ std::optional<QByteArray> finalTarget(QByteArray path) {
     return std::nullopt;
 }
 
+// The names of the temporary files of a save: the prefix, then kTemporaryLetters of kLetters.
+constexpr char kTemporaryPrefix[] = ".kx-";
+constexpr int kTemporaryLetters = 6;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool isTemporaryName(const QByteArray& name) {
+    const qsizetype prefix = qsizetype(sizeof kTemporaryPrefix - 1);
+    if (name.size() != prefix + kTemporaryLetters || !name.startsWith(kTemporaryPrefix)) return false;
+    return std::all_of(name.begin() + prefix, name.end(),
+                       [](char c) { return std::memchr(kLetters, c, sizeof kLetters - 1) != nullptr; });
+}
+
 // Creates a new temporary file in the folder dirfd under a short name of its own (".kx-" and six
 // characters), so that any name that fits the folder can be replaced. The umask (and a default
 // ACL) narrows mode as for any other new file; it is never wider than the file it replaces.
 int createTemporary(int dirfd, mode_t mode, QByteArray* name) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = ".kx-";
-        for (int i = 0; i < 6; ++i)
+        *name = kTemporaryPrefix;
+        for (int i = 0; i < kTemporaryLetters; ++i)
             *name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
         const int fd =
             ::openat(dirfd, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -286,6 +300,27 @@ bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, Q
     if (!written) setError(error, errnoText("cannot write", name));
     ::close(fd);
     return written;
+}
+
+int removeStaleTemporaryFiles(const QString& folder, qint64 maxAgeSeconds) {
+    if (folder.isEmpty()) return 0;
+    const QByteArray native = QFile::encodeName(localPath(folder));
+    DIR* dir = ::opendir(native.constData());
+    if (!dir) return 0;
+    const qint64 now = qint64(::time(nullptr));
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(name)) continue;
+        const QByteArray path = native + '/' + name;
+        struct stat st {};
+        // Only a regular file of the save's own kind; a link or a folder of that name is not one.
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - qint64(st.st_mtime) <= maxAgeSeconds) continue;
+        if (::unlink(path.constData()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool renameDurably(const QString& from, const QString& to, QString* error) {

@@ -40,6 +40,12 @@ bool replaceFileAt(int folderFd, const QString& name, const QByteArray& data, QS
                    mode_t newFileMode = 0644);
 bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error = nullptr);
 
+// Removes from folder the temporary files that replaceFileAtomically leaves behind when its
+// program dies in the middle of a save (".kx-" and six letters or digits, regular files), once
+// they are older than maxAgeSeconds: a younger one may be another program's save in progress.
+// Nothing else is touched. Returns how many were removed.
+int removeStaleTemporaryFiles(const QString& folder, qint64 maxAgeSeconds);
+
 // Renames a file within its folder and makes the rename durable (fsync of the folder), so
 // that a later step cannot reach the disk before it. False, with the reason, on any failure.
 bool renameDurably(const QString& from, const QString& to, QString* error = nullptr);

@@ -4,9 +4,11 @@
 #include "device/pubunit_tellmark_text.h"
 #include "device/uiHIDData.h"
 #include "platform/fs.h"
+#include "platform/registry.h"
 #include "profile/DMUnit_defaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -112,12 +114,39 @@ void TDM::DataModuleCreate(QObject*) {
         LoadGameProfile(i);
 
     SwitchToProfileGroup(FProfileGroupIndex);
+    RemoveStaleTemporaryFiles();
     HidUsageAndPage.UsagePage = 0xFFA0;
     HidUsageAndPage.Usage = 1;
     LoadOtherConfig(FOtherConfig, FHelpFiles);
 }
 
 void TDM::DataModuleDestroy(QObject*) {}
+
+// A save that was cut short (the program killed in its middle) leaves its temporary file beside
+// the store. Both programs save into the suite's registry key, the profiles' folders and (the
+// configuration program) their macro folders; each start sweeps them. A younger temporary file
+// may be the other program's save in progress and stays.
+void TDM::RemoveStaleTemporaryFiles() {
+    constexpr qint64 kStaleAfterSeconds = 10 * 60;
+    QStringList folders;
+    if (const auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                                     QString::fromUtf16(KXRegistryKeyPath), false))
+        folders << key->folder();
+    for (int i = 0; i < GameProfileCount; ++i) {
+        folders << FProfileGroup[static_cast<size_t>(i)]->FilePath();
+        folders << ReadFixedText(FProfileSettingGroup.ProfileSettingList[i].MacroPath);
+    }
+    QStringList swept;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString canonical = QFileInfo(platform::localPath(folder)).canonicalFilePath();
+        if (canonical.isEmpty() || swept.contains(canonical)) continue;
+        swept << canonical;
+        if (const int removed = platform::removeStaleTemporaryFiles(canonical, kStaleAfterSeconds))
+            qWarning("removed %d temporary file(s) of an unfinished save from %s", removed,
+                     qUtf8Printable(canonical));
+    }
+}
 
 void TDM::LoadRecordFromRegistry(TuiProfile* component, void* record, int size) {
     if (!component->LoadStreamFromRegistry()) {
@@ -162,8 +191,7 @@ void TDM::LoadGameProfile(int i) {
     // are made too.
     if (entry.StorageKind == StorageKindFile && fileUsable && !platform::folderExists(folder))
         QDir().mkpath(platform::localPath(folder));
-    component->SetFileName(fileName);
-    component->SetFilePath(folder);
+    TakeStorageEntry(i);
     writeZeroImage(component, kProfileSize);
 
     // The file is there but cannot be loaded: the defaults stand in for it in memory, and the
@@ -203,6 +231,15 @@ void TDM::LoadGameProfile(int i) {
     }
 }
 
+// The component of profile i names the value and the file its storage entry names (the folder
+// only when it exists, as the component keeps no other).
+void TDM::TakeStorageEntry(int i) {
+    const TProfileSettingInfo& entry = FProfileSettingGroup.ProfileSettingList[i];
+    TuiProfile* component = FProfileGroup[static_cast<size_t>(i)];
+    component->SetFileName(ReadFixedText(entry.FileName));
+    component->SetFilePath(ReadFixedText(entry.FilePath));
+}
+
 void TDM::HoldFile(int i, const QString& file, const QString& why) {
     FHeldFiles[static_cast<size_t>(i)] = platform::localPath(file);
     qWarning("profile %d: %s could not be loaded (%s); the defaults stand in for it, and the file is left "
@@ -229,6 +266,20 @@ bool TDM::IsFileHeld(int i, const char* save) const {
 
 bool TDM::IsProfileGroupIndexInRange(int AProfileGroupIndex) {
     return inRange(AProfileGroupIndex, ProfileGroupCount);
+}
+
+std::optional<int> TDM::StoredProfileGroupIndex() const {
+    // A component of its own: the group component's stream holds this program's unstored record.
+    TuiProfile stored;
+    stored.SetRecordSize(kGroupSize);
+    stored.SetRootKey(uiProfileSettingGroup->RootKey());
+    stored.SetKeyPath(uiProfileSettingGroup->KeyPath());
+    stored.SetFileName(uiProfileSettingGroup->FileName());
+    if (!stored.LoadStreamFromRegistry()) return std::nullopt;
+    auto group = std::make_unique<TProfileSettingGroup>();
+    stored.Read(group.get(), kGroupSize);
+    if (!IsProfileGroupIndexInRange(group->CurrentProfileGroup)) return std::nullopt;
+    return group->CurrentProfileGroup;
 }
 
 bool TDM::SwitchToProfileGroup(int AProfileGroupIndex) {
@@ -336,6 +387,10 @@ void TDM::LoadProfileGroupSettingInfoFromRegistry() {
     BringIndexesIntoRange();
     FProfileGroupIndex = FProfileSettingGroup.CurrentProfileGroup;
     FProfileIndex = FProfileSettingGroup.ProfileIndexOfProfileGroup[FProfileGroupIndex];
+    // The other program may have given a profile another file since this one read the record
+    // (a loaded profile file): the profiles are read under the names the record holds now.
+    for (int i = 0; i < GameProfileCount; ++i)
+        TakeStorageEntry(i);
 }
 
 bool TDM::LoadCurrentProfileInfoFromRegistry() {

@@ -11,7 +11,8 @@
 // tail of another record), and kept beside the original ("<name>.damaged") before anything is
 // written in its place. A profile file that is there but could not be loaded is left alone by
 // the saves of the profile's own file until the user changes that profile; each skipped save
-// is logged.
+// is logged. The start-up also removes the temporary files that saves cut short by a crash left
+// in the folders the programs save into, once they are ten minutes old.
 
 #include "device/pubunit_tellmark_records.h"
 #include "profile/uiProfile.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class TDM : public QObject {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
     // = file name" lines) is FHelpFiles beside it.
     TOtherConfig FOtherConfig{};
     QStringList FHelpFiles;
+
+    // The mode the stored profile-group record names now (the other program may have stored
+    // another since this one read it); nullopt when it cannot be read. Changes nothing here.
+    std::optional<int> StoredProfileGroupIndex() const;
 
     bool SwitchToProfileGroup(int AProfileGroupIndex);
     bool SwitchToProfile(int AProfileIndex);
@@ -78,6 +84,7 @@ public:
     bool SaveProfileGroupSettingInfoToRegistry();
 
     void LoadAllProfileInfoFromRegistry();
+    // Also gives the game profiles the value names and folders the loaded record names.
     void LoadProfileGroupSettingInfoFromRegistry();
     // True when the stored image was loaded (the working copy is refreshed from the stream
     // either way).
@@ -104,6 +111,8 @@ private:
     TuiProfile* MakeComponent(const QString& valueName, int recordSize,
                               const TuiProfileOnRestoreToDefault& restore);
     void LoadGameProfile(int i);
+    void TakeStorageEntry(int i);
+    void RemoveStaleTemporaryFiles();
     void RestoreGameProfile(int i);
     void LoadRecordFromRegistry(TuiProfile* component, void* record, int size);
     void BringIndexesIntoRange();

@@ -93,6 +93,7 @@ TEST(Apply, GoldenSequenceThenTheMonitorBeforeTheClose) {
     const qint64 end = rig.clock.elapsed();
     EXPECT_FALSE(w.SettingsChanged);
     EXPECT_EQ(rig.trace(), kGoldenSequence);
+    EXPECT_FALSE(TKorbanixCfgMain::ApplyWasCutShort());
 
     const auto reloads = rig.messagesOf(WM_RELOADPROFILE);
     ASSERT_EQ(reloads.size(), 1u);
@@ -334,6 +335,7 @@ TEST(Apply, MendFailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTo
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace.back(), "op6 1 0");
     EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), 1u);
+    EXPECT_TRUE(TKorbanixCfgMain::ApplyWasCutShort()) << "the next start writes the mouse again";
     // A level that could not be read leaves the profile's.
     EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex, 2);
     // OK after the failed Apply closes at once.

@@ -9,7 +9,9 @@
 #include "support/UserInput.h"
 #include "support/Wait.h"
 
+#include "config/uiLanguage.h"
 #include "config/uiMenuEx.h"
+#include "device/pubunit_tellmark_memory.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "profile/DMUnit.h"
@@ -28,6 +30,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -175,6 +179,165 @@ TEST(ProfileButtons, NoRegistryKeyNoProfileID) {
     EXPECT_FALSE(platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
                                              QString::fromUtf16(KXRegistryKeyPath), false))
         << "the key is never created";
+}
+
+// ----- The mouse, the stores and the window agree -------------------------------------------------
+
+// The mode the mouse runs: its active-mode byte.
+int mouseMode(ConfigWindow& rig) {
+    return std::uint8_t(rig.emu.dump(DeviceAddrActiveMode, 1).at(0));
+}
+
+// The mode the window shows: its data module's, with that mode's button and profile pressed.
+int shownMode(TKorbanixCfgMain& w) {
+    const int m = DM->FProfileGroupIndex;
+    EXPECT_EQ((m == 0 ? w.BSBTNMODE1 : w.BSBTNMODE2)->styleLookup(), "MyMODEBtnA");
+    EXPECT_EQ((m == 0 ? w.BSBTNMODE2 : w.BSBTNMODE1)->styleLookup(), "MyMODEBtn");
+    EXPECT_EQ(DM->FProfileIndex, DM->FProfileSettingGroup.ProfileIndexOfProfileGroup[m]);
+    return m;
+}
+
+TEST(ModeKey, MendAModeTheMouseKeyChoseIsTakenOverBeforeTheNextSequenceWritesTheActiveMode) {
+    struct Case {
+        const char* action;
+        std::function<void(TKorbanixCfgMain&)> act;
+        int mode; // the mode all four agree on afterwards
+    } cases[] = {
+        {"a profile click", [](TKorbanixCfgMain& w) { kxtest::click(w.BtnProfile3); }, 1},
+        {"Apply", [](TKorbanixCfgMain& w) { EXPECT_TRUE(w.ApplySettings()); }, 1},
+        {"OK", [](TKorbanixCfgMain& w) { w.BSBTNOK->click(); }, 1},
+        {"Mode 1", [](TKorbanixCfgMain& w) { kxtest::click(w.BSBTNMODE1); }, 0},
+        {"Mode 2", [](TKorbanixCfgMain& w) { kxtest::click(w.BSBTNMODE2); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Profiles p;
+        ASSERT_EQ(shownMode(p.w), 0);
+        // An edit of mode 1's profile that is not applied yet.
+        config().DoubleClickSpeed = 777;
+        DM->SaveBackToCurrentProfileInfo();
+        p.w.SettingsChanged = true;
+        // The mouse's mode key: the mouse runs mode 2, and the monitor stores it; the window is
+        // not told.
+        ASSERT_EQ(WriteDeviceByte(*p.w.uiHIDData1, 1, DeviceAddrActiveMode), 0u);
+        auto group = storedGroup();
+        group->CurrentProfileGroup = 1;
+        kxtest::storeValue(kGroupValue, kxtest::imageOf(*group));
+        p.rig.messages.clear();
+
+        c.act(p.w);
+        EXPECT_EQ(mouseMode(p.rig), c.mode);
+        EXPECT_EQ(storedGroup()->CurrentProfileGroup, c.mode) << "the monitor's table follows the stores";
+        EXPECT_EQ(shownMode(p.w), c.mode);
+        EXPECT_EQ(p.rig.messagesOf(WM_RELOADPROFILE).size(), 1u);
+        // The edit is still there: in its profile's stream, or stored by the Apply.
+        auto profile = kxtest::newProfile();
+        ASSERT_TRUE(DM->ReadProfileInfo(*profile, 0));
+        EXPECT_EQ(profile->ConfigInfo.DoubleClickSpeed, 777);
+        if (std::string(c.action) == "Apply" || std::string(c.action) == "OK")
+            EXPECT_EQ(kxtest::recordOf<TMOUSEPROFILEINFO>(kxtest::storedValue("KXProfile1.pfd"))
+                          ->ConfigInfo.DoubleClickSpeed,
+                      777);
+        else
+            EXPECT_TRUE(p.w.SettingsChanged) << "OK still writes it";
+    }
+}
+
+TEST(ModeKey, MendAPresetLoadAfterTheMouseKeyGoesIntoTheModeTheMouseRunsAndKeepsItStored) {
+    Profiles p;
+    ASSERT_EQ(WriteDeviceByte(*p.w.uiHIDData1, 1, DeviceAddrActiveMode), 0u);
+    auto group = storedGroup();
+    group->CurrentProfileGroup = 1;
+    kxtest::storeValue(kGroupValue, kxtest::imageOf(*group));
+    const int modeTwoProfile = group->ProfileIndexOfProfileGroup[1];
+    const QByteArray profileOne = kxtest::storedValue("KXProfile1.pfd");
+
+    // Chosen with the window still in mode 1: it shows mode 2 first and loads nothing.
+    p.pressPreset(1);
+    EXPECT_EQ(shownMode(p.w), 1);
+    EXPECT_EQ(kxtest::storedValue("KXProfile1.pfd"), profileOne) << "nothing replaced unseen";
+    // Chosen again: into mode 2's profile, and the stored group keeps mode 2.
+    p.pressPreset(1);
+    EXPECT_EQ(DM->FProfileIndex, modeTwoProfile);
+    EXPECT_TRUE(p.w.SettingsChanged);
+    EXPECT_EQ(storedGroup()->CurrentProfileGroup, 1);
+    EXPECT_EQ(mouseMode(p.rig), 1);
+    EXPECT_EQ(kxtest::storedValue("KXProfile1.pfd"), profileOne);
+}
+
+TEST(ModeButtons, MendAModeSwitchThatDoesNotReachTheMouseIsNotStoredAndWarns) {
+    // Where the mouse goes during a click of "Mode 2": before it, as the mode byte comes (not
+    // taken), or after it took the byte. What the mouse runs decides what is stored and shown.
+    struct Case {
+        const char* when;
+        const char* goneAt; // the report the mouse goes at; nullptr: gone before the click
+        int mode;
+    } cases[] = {
+        {"gone before the click", nullptr, 0},
+        {"goes as the write opens", "op6 0 0", 0},
+        {"goes as the mode byte comes", "write 0040+1", 0},
+        {"goes after the mode byte", "op1 1 1", 1},
+        {"goes as the write closes", "op6 1 0", 1},
+    };
+    // Where each report of a click falls: from a click that went through.
+    std::vector<int> at;
+    {
+        Profiles dry;
+        kxtest::click(dry.w.BSBTNMODE2);
+        for (const Case& c : cases) {
+            if (!c.goneAt) continue;
+            // The click's own commands come after the refresh's previews: the last of each.
+            const auto trace = dry.rig.emu.reports();
+            int found = -1;
+            for (std::size_t i = 0; i < trace.size(); ++i)
+                if (kxtest::describeReport(trace[i]) == c.goneAt) found = int(i);
+            ASSERT_GE(found, 0) << c.goneAt;
+            at.push_back(found);
+        }
+    }
+    std::size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Profiles p;
+        const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
+        if (c.goneAt)
+            p.rig.emu.unplugAt(at[next++] + 1);
+        else
+            p.rig.emu.unplug();
+        SwitchLanguageOff(); // the texts as the window passes them
+        Answers answers(skin::mrOk);
+        kxtest::click(p.w.BSBTNMODE2);
+        ASSERT_EQ(answers.shown.size(), 1);
+        EXPECT_EQ(answers.shown[0],
+                  "Warning|The mode or profile could not be written into the mouse. Please check its connection and "
+                  "try again.");
+        EXPECT_EQ(mouseMode(p.rig), c.mode);
+        EXPECT_EQ(storedGroup()->CurrentProfileGroup, c.mode);
+        EXPECT_EQ(shownMode(p.w), c.mode);
+        if (c.mode == 0) {
+            EXPECT_EQ(kxtest::storedValue(kGroupValue), groupBefore);
+        }
+        EXPECT_TRUE(p.w.BSBTNMODE2->isEnabled());
+    }
+}
+
+TEST(ProfileButtons, MendAProfileClickThatDoesNotReachTheMouseWarnsAndStoresNoGroup) {
+    Profiles p;
+    const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
+    p.rig.emu.unplug();
+    SwitchLanguageOff();
+    Answers answers(skin::mrOk);
+    kxtest::click(p.w.BtnProfile4);
+    ASSERT_EQ(answers.shown.size(), 1);
+    EXPECT_TRUE(answers.shown[0].startsWith("Warning|The mode or profile could not be written into the mouse."));
+    EXPECT_EQ(kxtest::storedValue(kGroupValue), groupBefore);
+    EXPECT_EQ(mouseMode(p.rig), storedGroup()->CurrentProfileGroup);
+    EXPECT_TRUE(p.w.BtnProfile4->isEnabled());
+    // Through, the same click says nothing.
+    p.rig.emu.plug();
+    answers.shown.clear();
+    kxtest::click(p.w.BtnProfile4);
+    EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join('\n').toStdString();
 }
 
 // ----- PRESET ----------------------------------------------------------------------------------

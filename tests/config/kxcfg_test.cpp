@@ -1,6 +1,7 @@
 // The program kxcfg as a process, over the emulated mouse, with a fake monitor window.
 
 #include "support/ChildProcess.h"
+#include "support/ConfigWindow.h"
 #include "support/Emulator.h"
 #include "support/RuntimeFolder.h"
 #include "support/TempEnv.h"
@@ -8,11 +9,15 @@
 
 #include "config/MainConfig_ids.h"
 #include "platform/ipc.h"
+#include "skin/SkinProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +29,7 @@ struct Program {
         for (std::uint32_t number : {WM_RELOADPROFILE, WM_LANGUAGECHANGED})
             monitor.setHandler(number, [this, number](std::int64_t w, std::int64_t) -> std::int64_t {
                 messages.push_back({number, w});
+                if (number == WM_RELOADPROFILE && onReload) onReload();
                 return 0;
             });
         QObject::connect(&monitor, &platform::Endpoint::raiseRequested, [this] { ++raised; });
@@ -52,6 +58,8 @@ struct Program {
         std::int64_t wParam;
     };
     std::vector<Message> messages;
+    // Runs while the program waits for the monitor's reload (Apply's write is open then).
+    std::function<void()> onReload;
     int raised = 0;
     QProcess process;
 };
@@ -71,6 +79,57 @@ TEST(Kxcfg, RunsOverTheMouseTellsTheMonitorAndEndsOnItsQuitMessage) {
     ASSERT_TRUE(kxcfg.finished());
     EXPECT_EQ(kxcfg.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(kxcfg.process.exitCode(), 0);
+}
+
+// Clicks a control of the running program through its test probe.
+bool click(const char* objectName) {
+    return platform::sendMessage(CfgMainClassName, skin::ProbeClick, skin::probeNameHash(objectName), 0, 3000)
+               .value_or(0) == 1;
+}
+
+TEST(Kxcfg, MendAnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) {
+    kxtest::TempEnv env;
+    env.setVar("KX_TEST_PROBE", "1");
+    kxtest::Emulator emu(env);
+    Program kxcfg(env);
+    kxcfg.start();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return kxcfg.raised == 1; }, 10000));
+
+    // Apply tells the monitor while its write into the mouse is open: the program dies there.
+    kxcfg.onReload = [&] { kxcfg.process.kill(); };
+    emu.clear();
+    ASSERT_TRUE(click("BSBTNAPPLY"));
+    ASSERT_TRUE(kxcfg.finished());
+    EXPECT_EQ(kxcfg.process.exitStatus(), QProcess::CrashExit);
+    const auto cut = emu.reports();
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(kxtest::describeReport(cut.front()), "op6 0 0");
+    EXPECT_NE(kxtest::describeReport(cut.back()), "op6 1 0") << "the write was never closed";
+
+    // The next start takes the settings as not applied: OK writes the mouse whole and closes.
+    kxcfg.onReload = nullptr;
+    kxcfg.start();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return kxcfg.raised == 2; }, 10000));
+    emu.clear();
+    ASSERT_TRUE(click("BSBTNOK"));
+    ASSERT_TRUE(kxcfg.finished());
+    EXPECT_EQ(kxcfg.process.exitCode(), 0);
+    std::vector<std::string> written;
+    for (const auto& report : emu.reports())
+        if (const std::string line = kxtest::describeReport(report); !line.empty()) written.push_back(line);
+    ASSERT_FALSE(written.empty()) << "OK wrote nothing";
+    EXPECT_EQ(written.front(), "op6 0 0");
+    EXPECT_EQ(written.back(), "op6 1 0");
+    for (const char* block : {"write 0090+65", "write 0990+65", "write 0048+32", "write 0948+32"})
+        EXPECT_NE(std::find(written.begin(), written.end(), block), written.end()) << block;
+
+    // That Apply went through: a third start has nothing left to write.
+    kxcfg.start();
+    ASSERT_TRUE(kxtest::waitUntil([&] { return kxcfg.raised == 3; }, 10000));
+    emu.clear();
+    ASSERT_TRUE(click("BSBTNOK"));
+    ASSERT_TRUE(kxcfg.finished());
+    EXPECT_TRUE(emu.reports().empty());
 }
 
 TEST(Kxcfg, ASecondStartEndsWithoutAWindowOrAMessage) {

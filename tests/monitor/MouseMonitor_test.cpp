@@ -8,6 +8,7 @@
 
 #include "config/MainConfig_ids.h"
 #include "config/uiLanguage.h"
+#include "device/pubunit_tellmark_text.h"
 #include "device/uiHIDData.h"
 #include "monitor/TrayIcon.h"
 #include "monitor/uiHIDEventEx.h"
@@ -248,6 +249,25 @@ TEST(MouseMonitor, ReloadMessageFollowsTheStoredGroupAndProfileAndRebuildsTheDri
     EXPECT_EQ(DM->FProfileIndex, 3);
     EXPECT_EQ(MonitorSeamCalls().InitCpiUnit, before.InitCpiUnit + 1);
     EXPECT_EQ(MonitorSeamCalls().SetupWheelHook, before.SetupWheelHook + 1);
+}
+
+TEST(MouseMonitor, MendReloadReadsAProfileUnderTheFileNameTheStoredGroupGivesItNow) {
+    MonitorWindow rig;
+    rig.open();
+    // The configuration program loaded "Mine.pfd" into profile 1 and stored it under that name.
+    auto mine = kxtest::recordOf<TMOUSEPROFILEINFO>(kxtest::storedValue("KXProfile1.pfd"));
+    mine->ConfigInfo.CPIState[0] = {1600, 1600, 1};
+    mine->ConfigInfo.HWCPIState[0] = {1600, 1600, 1};
+    kxtest::storeValue("Mine.pfd", kxtest::imageOf(*mine));
+    auto group = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+    WriteFixedText(group->ProfileSettingList[0].FileName, QStringLiteral("Mine.pfd"));
+    kxtest::storeValue("KXProfileSettingGroup.pfd", kxtest::imageOf(*group));
+
+    ASSERT_TRUE(platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0).has_value());
+    ASSERT_EQ(DM->FProfileIndex, 0);
+    EXPECT_EQ(DM->FProfileGroup[0]->FileName(), "Mine.pfd");
+    EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.CPIState[0].X, 1600) << "the loaded profile, not the old one";
+    EXPECT_EQ(+rig.window->FCPIUNIT.STCpi[0].X, 1600u) << "the driver's table is the loaded profile's";
 }
 
 TEST(MouseMonitor, LanguageMessageSetsTheTextsAgainAndSwitchesOnlyWhenTheStoredLanguageChanged) {

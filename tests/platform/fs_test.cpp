@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ctime>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -259,6 +260,48 @@ TEST(Files, RootsWritersNeverWriteThroughALink_MendedFault) {
     ASSERT_TRUE(appendToFileAt(fd, "plain.log", "b\n", &error));
     EXPECT_EQ(readWholeFile(folder + "/plain.log").value(), "a\nb\n");
     ::close(fd);
+}
+
+TEST(Files, MendOnlyOwnTemporaryFilesOlderThanTheLimitAreSweptAway) {
+    kxtest::TempEnv env;
+    const QString folder = env.path("store");
+    QDir().mkpath(folder);
+    constexpr qint64 kLimit = 600;
+    struct Case {
+        const char* name;
+        qint64 ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".kx-a1B2c3", 11 * 60, true},   // a save cut short long ago
+        {".kx-ZZZZZZ", 3600, true},
+        {".kx-a1B2c4", 30, false},        // may be a save in progress
+        {".kx-a1B2c", 3600, false},       // not the save's kind of name
+        {".kx-a1B2c3d", 3600, false},
+        {".kx-a1B2c_", 3600, false},
+        {"kx-a1B2c3", 3600, false},
+        {".kx-a1B2c3.pfd", 3600, false},
+        {"KXProfile1.pfd", 3600, false},
+    };
+    const auto setAge = [](const QString& path, qint64 seconds) {
+        const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    for (const Case& c : cases) {
+        kxtest::writeFile(folder + "/" + c.name, "x");
+        setAge(folder + "/" + c.name, c.ageSeconds);
+    }
+    // A folder and a link of the save's kind of name are not its files.
+    QDir().mkpath(folder + "/.kx-folder");
+    setAge(folder + "/.kx-folder", 3600);
+    ASSERT_EQ(::symlink("KXProfile1.pfd", QFile::encodeName(folder + "/.kx-link01").constData()), 0);
+    setAge(folder + "/.kx-link01", 3600);
+
+    EXPECT_EQ(removeStaleTemporaryFiles(folder, kLimit), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder + "/" + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder + "/.kx-folder").isDir());
+    EXPECT_TRUE(QFileInfo(folder + "/.kx-link01").isSymLink());
+    EXPECT_EQ(removeStaleTemporaryFiles(env.path("missing"), kLimit), 0);
 }
 
 TEST(ProgramFolder, OverrideWins) {

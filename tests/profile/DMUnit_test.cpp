@@ -15,6 +15,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using kxtest::fileBytes;
 using kxtest::imageOf;
@@ -209,6 +213,34 @@ TEST_F(DataModule, StoredIndexesOutOfRangeFallBackToZero) {
     dm->LoadProfileGroupSettingInfoFromRegistry();
     EXPECT_EQ(dm->FProfileGroupIndex, 0);
     EXPECT_EQ(dm->FProfileIndex, 0);
+}
+
+TEST_F(DataModule, MendStartUpSweepsStaleTemporaryFilesOfCutSavesFromEveryFolderItSavesInto) {
+    QString keyFolder, macroFolder;
+    {
+        auto first = kxtest::startDataModule();
+        keyFolder = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                                QString::fromUtf16(KXRegistryKeyPath), false)
+                        ->folder();
+        macroFolder = platform::localPath(ReadFixedText(first->FProfileSettingGroup.ProfileSettingList[0].MacroPath));
+    }
+    QDir().mkpath(macroFolder);
+    const auto plant = [](const QString& folder, const char* name, qint64 ageSeconds) {
+        const QString path = folder + "/" + name;
+        kxtest::writeFile(path, QByteArray(110 * 1024, 'x'));
+        const timespec when[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, 0), 0);
+        return path;
+    };
+    const QStringList stale = {plant(keyFolder, ".kx-Ab12Cd", 3600), plant(profileFolder(), ".kx-Ef34Gh", 11 * 60),
+                               plant(macroFolder, ".kx-Ij56Kl", 3600)};
+    const QString inProgress = plant(profileFolder(), ".kx-Mn78Op", 60);
+
+    auto dm = kxtest::startDataModule();
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inProgress)) << "a younger one may be the other program's save";
+    EXPECT_TRUE(QFileInfo::exists(profileFile(0)));
 }
 
 TEST_F(DataModule, UnknownStorageKindKeepsTheStoredProfile) {

@@ -90,7 +90,7 @@ private:
 // The warning after a mode switch or profile click whose commands did not all reach the mouse.
 void WarnNotWrittenIntoMouse() {
     ShowMessageDialog(Translate(QStringLiteral("Warning")),
-                      Translate(QStringLiteral("The mode or profile could not be written into the mouse. Please check its connection and try again.")),
+                      Translate(QStringLiteral("The mode or profile did not reach the mouse. Please check its connection and try again.")),
                       QString());
 }
 

@@ -309,8 +309,7 @@ TEST(ModeButtons, MendAModeSwitchThatDoesNotReachTheMouseIsNotStoredAndWarns) {
         kxtest::click(p.w.BSBTNMODE2);
         ASSERT_EQ(answers.shown.size(), 1);
         EXPECT_EQ(answers.shown[0],
-                  "Warning|The mode or profile could not be written into the mouse. Please check its connection and "
-                  "try again.");
+                  "Warning|The mode or profile did not reach the mouse. Please check its connection and try again.");
         EXPECT_EQ(mouseMode(p.rig), c.mode);
         EXPECT_EQ(storedGroup()->CurrentProfileGroup, c.mode);
         EXPECT_EQ(shownMode(p.w), c.mode);
@@ -329,7 +328,7 @@ TEST(ProfileButtons, MendAProfileClickThatDoesNotReachTheMouseWarnsAndStoresNoGr
     Answers answers(skin::mrOk);
     kxtest::click(p.w.BtnProfile4);
     ASSERT_EQ(answers.shown.size(), 1);
-    EXPECT_TRUE(answers.shown[0].startsWith("Warning|The mode or profile could not be written into the mouse."));
+    EXPECT_TRUE(answers.shown[0].startsWith("Warning|The mode or profile did not reach the mouse."));
     EXPECT_EQ(kxtest::storedValue(kGroupValue), groupBefore);
     EXPECT_EQ(mouseMode(p.rig), storedGroup()->CurrentProfileGroup);
     EXPECT_TRUE(p.w.BtnProfile4->isEnabled());

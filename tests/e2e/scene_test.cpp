@@ -312,6 +312,18 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
     kxtest::runEventsFor(300);
     EXPECT_EQ(modeStyle(*suite.snapshot(CfgMainClassName), 0), activeStyle)
         << "the running window is not told";
+    // A profile click in that window takes the mouse's mode over first: the mouse, the stores, the
+    // driver's table and the window agree on mode 2.
+    const int tablesBeforeClick = int(tables(suite).size());
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BtnProfile2"));
+    ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBeforeClick; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return modeStyle(*suite.snapshot(CfgMainClassName), 1) == activeStyle; }, 5000));
+    EXPECT_EQ(suite.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "the mouse stays in mode 2";
+    {
+        Stored stored;
+        EXPECT_EQ(stored.group(), 1);
+        expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(1)));
+    }
     ASSERT_TRUE(platform::postMessage(CfgMainClassName, WM_QUITCONFIG));
     ASSERT_TRUE(suite.kxcfg.waitForEnd());
     suite.kxcfg.start();

@@ -89,11 +89,14 @@ void TKorbanixMonMain::uiHIDData1Data(const QString&, const QString&, std::uint8
 }
 
 // A mode switch on the mouse: the matching profile group becomes the stored one, and everything
-// that follows the current profile is rebuilt. The configuration program is not told; its next
-// Apply makes the mode its window shows active again.
+// that follows the current profile is rebuilt. The configuration program is not told; it takes
+// the stored mode over before it next writes the active mode. The record is read again first:
+// the configuration program may have stored it since (a profile file loaded under a new name),
+// and only the mode is this switch's to change.
 void TKorbanixMonMain::WMDeviceKey(std::int64_t WParam, std::int64_t) {
     ++MonitorSeamCalls().WMDeviceKey;
     if (WParam != DeviceKeyGroup0 && WParam != DeviceKeyGroup1) return;
+    DM->LoadProfileGroupSettingInfoFromRegistry();
     DM->SwitchToProfileGroup(WParam == DeviceKeyGroup0 ? 0 : 1);
     DM->SaveProfileGroupSettingInfoToRegistry();
     WMReloadProfile();

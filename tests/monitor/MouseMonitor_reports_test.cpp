@@ -6,6 +6,7 @@
 #include "support/ProfileStore.h"
 #include "support/Wait.h"
 
+#include "device/pubunit_tellmark_text.h"
 #include "device/uiHook.h"
 #include "monitor/MouseMonitor_reports.h"
 #include "profile/DMUnit.h"
@@ -137,10 +138,30 @@ TEST(MonitorReports, ModeSwitchesFromBothReportsSwitchStoreAndRebuild) {
         ASSERT_EQ(hooked.Count(), c.group == 1 ? 1 : 0) << "the hook follows the mode's wheel records";
         if (c.group == 1) EXPECT_EQ(hooked.Objects(0)->FMouseHookDetail.MouseButton, WHEELUP);
     }
-    // The configuration program is not told; its next Apply makes its own mode active again.
+    // The configuration program is not told; it takes the stored mode over itself.
     EXPECT_EQ(rig.quitMessages(), 0);
     EXPECT_TRUE(rig.raisedAt.empty());
     EXPECT_TRUE(rig.launches.empty());
+}
+
+TEST(MonitorReports, MendAModeSwitchKeepsWhatTheConfigurationProgramStoredInTheGroupMeanwhile) {
+    MonitorWindow rig;
+    FilterEmulator filter(rig.env, kDriver);
+    rig.open();
+    // The configuration program loads "Mine.pfd" into profile 1 and stores the group; the monitor
+    // is not told.
+    kxtest::storeValue("Mine.pfd", kxtest::storedValue("KXProfile1.pfd"));
+    auto group = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+    WriteFixedText(group->ProfileSettingList[0].FileName, QStringLiteral("Mine.pfd"));
+    group->ProfileIndexOfProfileGroup[1] = 3;
+    kxtest::storeValue("KXProfileSettingGroup.pfd", kxtest::imageOf(*group));
+
+    sendReports(rig, {{8, "0101"}});
+    auto stored = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+    EXPECT_EQ(stored->CurrentProfileGroup, 1);
+    EXPECT_EQ(ReadFixedText(stored->ProfileSettingList[0].FileName), "Mine.pfd") << "not the monitor's old name";
+    EXPECT_EQ(stored->ProfileIndexOfProfileGroup[1], 3);
+    EXPECT_EQ(DM->FProfileIndex, 3);
 }
 
 TEST(MonitorReports, OtherKeysAndStatesDoNothing) {

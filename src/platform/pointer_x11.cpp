@@ -47,7 +47,7 @@ template <class T> Reply<T> reply(T* r) {
 xcb_atom_t existingAtom(xcb_connection_t* connection, const char* name) {
     const auto answer = reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name), nullptr));
-    return answer ? answer->atom : XCB_ATOM_NONE;
+    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The libinput driver's device properties of the server's pointers.

@@ -234,7 +234,9 @@ TEST_F(MacroManagerTest, MendedAnUnwritableFileShowsWhyAndStillHandsBackTheEdite
     // other users) stops every write.
     QDir().mkpath(folder + "/Rec.macro");
     const bool readOnly = ::geteuid() != 0;
-    if (readOnly) ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    if (readOnly) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
     const int result = run([&](TFrmMacro& w) {
         kxtest::click(w.BtnMacroLoop);
         w.BtnOK->click();

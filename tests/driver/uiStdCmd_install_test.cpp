@@ -200,7 +200,9 @@ TEST_F(InstallTest, DecisionsPerDevice) {
         cmd.HidInstallDriver(false);
         EXPECT_EQ(w.setup.toolRuns().size(), 1u); // the removal, for the listed device only
         for (const auto& n : w.setup.nodes())
-            if (n.id == pointer.id) EXPECT_EQ(n.lowerFilters, QStringList{"usbrvtk00001"});
+            if (n.id == pointer.id) {
+                EXPECT_EQ(n.lowerFilters, QStringList{"usbrvtk00001"});
+            }
     }
     // After a successful pass a second one runs nothing and restarts nothing.
     {
@@ -387,7 +389,7 @@ TEST_F(InstallTest, HostileSettingsAreRefusedAndTouchNothing_MendedFault) {
         {"a foreign ServiceName", DirectWay + "ServiceName=foreignsvc\n",
          [](World& w) { w.setup.addKernelService("foreignsvc", "/usr/lib/foreign.sys"); }, "not our driver"},
         {"a service program's name", DirectWay + "ServiceName=QVGMRvtkSrv\n",
-         [](World& w) {
+         [](World&) {
              svc::ServiceConfig c;
              c.name = "QVGMRvtkSrv";
              c.binaryPath = "/usr/bin/qvgmsrv";

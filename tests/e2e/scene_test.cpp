@@ -413,7 +413,7 @@ TEST_F(Scene, MendStoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
     ASSERT_TRUE(documents.fillLeaving(kLeft)) << documents.error().toStdString();
     const auto storedBefore = suite.stores();
     const auto blocksBefore = std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)};
-    const std::size_t tablesBefore = tables(suite).size();
+    const auto tablesBefore = tables(suite).size();
 
     // Apply and OK: the message each time, nothing in the mouse, the stores as they were, the
     // window open with the edit.

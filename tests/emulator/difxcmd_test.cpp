@@ -74,7 +74,9 @@ TEST_F(DIFxCmdTest, InstallAndRemoveOurFilterOnly) {
         EXPECT_EQ(n.status, ds::DN_DRIVER_LOADED | ds::DN_STARTED);
     }
     for (const auto& n : setup.nodes())
-        if (!n.hardwareIds.contains(kxtest::VendorCollectionId)) EXPECT_TRUE(n.lowerFilters.isEmpty());
+        if (!n.hardwareIds.contains(kxtest::VendorCollectionId)) {
+            EXPECT_TRUE(n.lowerFilters.isEmpty());
+        }
 
     ASSERT_EQ(run({"/u", "usbrvtk00001.inf", "DRIVER_PACKAGE_SILENT", "DRIVER_PACKAGE_FORCE",
                    "DRIVER_PACKAGE_DELETE_FILES"},

@@ -136,7 +136,9 @@ TEST(MonitorReports, ModeSwitchesFromBothReportsSwitchStoreAndRebuild) {
         EXPECT_EQ(tablesAt(filter).last(), hexOf(w.FCPIUNIT)) << "the driver has the rebuilt table";
         const TMouseHookList& hooked = w.uiHook1->MouseHookObjectList();
         ASSERT_EQ(hooked.Count(), c.group == 1 ? 1 : 0) << "the hook follows the mode's wheel records";
-        if (c.group == 1) EXPECT_EQ(hooked.Objects(0)->FMouseHookDetail.MouseButton, WHEELUP);
+        if (c.group == 1) {
+            EXPECT_EQ(hooked.Objects(0)->FMouseHookDetail.MouseButton, WHEELUP);
+        }
     }
     // The configuration program is not told; it takes the stored mode over itself.
     EXPECT_EQ(rig.quitMessages(), 0);

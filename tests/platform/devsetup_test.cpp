@@ -148,8 +148,9 @@ TEST_F(DevSetupTest, OnlyFilterListsAreWritten) {
     ASSERT_TRUE(ds::setFilters(id, platform::SPDRP_LOWERFILTERS, {"a", "b"}));
     const auto set = ds::presentDevices();
     for (const auto& d : set.devices)
-        if (d.instanceId == id)
+        if (d.instanceId == id) {
             EXPECT_EQ(d.multiStringProperties.at(platform::SPDRP_LOWERFILTERS), (QStringList{"a", "b"}));
+        }
 }
 
 } // namespace

@@ -13,6 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TDM& dm = kxfuzz::dataModule();
     if (size < 1) return 0;
+    // A refused file is told to the user; here nobody is there to read it, and no window can be
+    // made without an application object.
+    static const bool quiet = [] {
+        ProfileFileDialogs().ShowMessage = [](const QString&) {};
+        return true;
+    }();
+    (void)quiet;
     static const QByteArray sound = dm.uiProfileGame1->Stream();
     static const QString file = kxfuzz::usePrivateFolders() + QStringLiteral("/import.pfd");
     QByteArray image;

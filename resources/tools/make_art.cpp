@@ -17,13 +17,14 @@
 // u16 width, u16 height, zero bytes up to the next multiple of 4 from the start, the ARGB32
 // premultiplied pixels in host order, rows packed (width x height x 4 bytes)}.
 
+#include "skin/ArtRender.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
@@ -34,24 +35,6 @@ namespace {
 int fail(const QString& why) {
     std::fprintf(stderr, "kx_make_art: %s\n", qPrintable(why));
     return 1;
-}
-
-// The same rendering as the skin's run-time path (SkinArt.cpp), so both give the same pixels.
-QImage render(const QString& path, const QSize& size) {
-    if (path.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid()) return {};
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-        return image;
-    }
-    QImage image(path);
-    if (image.isNull()) return {};
-    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QSize ownSize(const QString& path) {
@@ -117,7 +100,7 @@ int main(int argc, char** argv) {
                 return fail(where + "not a size: " + size);
             const QSize at(m.captured(1).toInt(), m.captured(2).toInt());
             for (const QString& name : names) {
-                const QImage image = render(drawings.value(name), at);
+                const QImage image = skin::renderArtFile(drawings.value(name), at);
                 if (image.isNull()) return fail("cannot render " + drawings.value(name));
                 pictures.insert(QStringLiteral("%1@%2").arg(name, size), image);
             }

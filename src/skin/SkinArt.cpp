@@ -1,12 +1,12 @@
 #include "skin/SkinArt.h"
 
+#include "skin/ArtRender.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QImage>
-#include <QPainter>
 #include <QResource>
-#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <cstring>
@@ -120,20 +120,7 @@ QSize artSize(const QString& name) {
 
 QImage renderArt(const QString& name, const QSize& size) {
     if (name.isEmpty() || size.isEmpty()) return {};
-    if (QFile::exists(svgPath(name))) {
-        QSvgRenderer renderer(svgPath(name));
-        if (!renderer.isValid()) return {};
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-        return image;
-    }
-    QImage image(pngPath(name));
-    if (image.isNull()) return {};
-    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return renderArtFile(QFile::exists(svgPath(name)) ? svgPath(name) : pngPath(name), size);
 }
 
 QImage prerenderedArt(const QString& name, const QSize& size) {

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-svg-dev
   fonts-noto-cjk fonts-dejavu-core
+  libfontconfig-dev # kxcfg sets up fontconfig on a thread of its own while it starts
   xdg-utils
   libglib2.0-dev gsettings-desktop-schemas
   libxcb1-dev libxcb-xinput-dev # the X server's pointer control, and where a window really is

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 
@@ -43,9 +44,12 @@ constexpr QPoint kAttackHotSpot{2, 2};
 constexpr char kHandCursorProperty[] = "kxHandCursor";
 
 std::optional<QCursor> LoadCursorFromFile(const QString& relative, QPoint hotSpot) {
-    QPixmap picture(platform::joinPath(platform::programFolder(), relative));
+    // Read as the PNG it is: left to guess, the reader loads and asks every image plug-in.
+    QImageReader reader(platform::joinPath(platform::programFolder(), relative), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
     if (picture.isNull()) return std::nullopt;
-    return QCursor(picture, hotSpot.x(), hotSpot.y());
+    return QCursor(QPixmap::fromImage(picture), hotSpot.x(), hotSpot.y());
 }
 
 } // namespace
@@ -174,7 +178,6 @@ QString TKorbanixCfgMain::FProfilePath() const {
 QString TKorbanixCfgMain::FMacroPath() const {
     return ReadFixedText(CurrentStorageEntry().MacroPath);
 }
-
 
 // ----- Language --------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "skin/SkinStyle.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QWidget>
 
 namespace skin {
@@ -24,8 +25,12 @@ void setNoTranslate(QObject* object, bool noTranslate) {
 }
 
 bool isNoTranslate(const QObject* object) {
+    // The mark is a dynamic property: asking for it by name would first search every declared
+    // property of each class up the chain, for every text of every control.
+    const QByteArray mark = QByteArray::fromRawData(kNoTranslateProperty, sizeof(kNoTranslateProperty) - 1);
     for (const QObject* o = object; o; o = o->parent())
-        if (o->property(kNoTranslateProperty).toBool()) return true;
+        if (o->dynamicPropertyNames().contains(mark) && o->property(kNoTranslateProperty).toBool())
+            return true;
     return false;
 }
 

@@ -6,16 +6,18 @@
 #include "config/uiLanguage.h"
 #include "platform/commandline.h"
 #include "platform/ipc.h"
+#include "platform/memtrim.h"
 #include "profile/DMUnit.h"
+#include "skin/FontWarmUp.h"
+#include "skin/SkinArt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
-
-#include <malloc.h>
 
 namespace {
 
@@ -54,15 +56,20 @@ int ConfigProgramEntry(int argc, char** argv) {
     platform::SingleInstance instance(CfgMainClassName);
     if (!instance.noPrivateFolder() && !instance.acquired()) return 0;
 
+    // The fonts are made ready beside the application object and the data module.
+    skin::FontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(CfgExeName);
     QApplication::setApplicationDisplayName(CfgAppTitle);
     // Without a private runtime folder there is no copy to find and no window to reach.
     if (instance.noPrivateFolder()) return ReportNoPrivateFolder();
+    fontWarmUp.listFonts();
+    const auto fontsDoneBeforeTheApplicationGoes = qScopeGuard([&fontWarmUp] { fontWarmUp.wait(); });
 
     TDM dataModule;
     DM = &dataModule;
     int result = 0;
+    fontWarmUp.awaitConfiguration();
     {
         TKorbanixCfgMain window;
         if (reportFirstFrame)
@@ -70,10 +77,16 @@ int ConfigProgramEntry(int argc, char** argv) {
                 std::printf("first frame %lld ms\n", static_cast<long long>(sinceEntry.elapsed()));
                 std::fflush(stdout);
             });
-        // Start-up's passing allocations (the font configuration, the first layouts) leave free
-        // pages inside the heap; once the window stands they go back to the system.
-        QObject::connect(&window, &TKorbanixCfgMain::firstFramePainted, &window,
-                         [] { QTimer::singleShot(0, [] { ::malloc_trim(0); }); });
+        // Once the window stands, what only the start needed goes back to the system: the free
+        // pages its passing allocations left inside the heap (the font configuration, the
+        // first layouts), and the pages of the pictures and font files it drew from.
+        QObject::connect(&window, &TKorbanixCfgMain::firstFramePainted, &window, [] {
+            QTimer::singleShot(0, [] {
+                skin::releaseArtPages();
+                platform::releaseFontFilePages();
+                platform::releaseFreeHeap();
+            });
+        });
         if (!window.Terminated()) {
             window.show();
             result = QApplication::exec();

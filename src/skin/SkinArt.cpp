@@ -1,5 +1,6 @@
 #include "skin/SkinArt.h"
 
+#include "platform/memtrim.h"
 #include "skin/ArtRender.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,12 @@ QPixmap art(const QString& name, const QSize& size) {
     if (cache().isEmpty()) qAddPostRoutine(clearCache);
     cache().insert(key, pixmap);
     return pixmap;
+}
+
+void releaseArtPages() {
+    const QResource resource(QStringLiteral(":/skin/art.book"));
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        platform::releaseFilePages(resource.data(), std::size_t(resource.size()));
 }
 
 QPixmap artFitted(const QString& name, const QSize& box) {

@@ -26,4 +26,8 @@ QPixmap artFitted(const QString& name, const QSize& box);
 QImage prerenderedArt(const QString& name, const QSize& size);
 QImage renderArt(const QString& name, const QSize& size);
 
+// Once the windows stand: the program's mapping of the pictures drawn ahead is handed back.
+// The pixels stay in the program file and the system's cache; a later drawing maps them again.
+void releaseArtPages();
+
 } // namespace skin

@@ -5,7 +5,8 @@
 # in turns after a warm-up and prints both medians, their ratio and the memory each holds
 # 3 s after its map, with the machine's load before and after.
 #
-#     bench/startup-vs-bare.sh [runner options: --runs 15 --warmup 2 --memory-runs 3 --settle-ms 3000]
+#     bench/startup-vs-bare.sh [runner options: --runs 15 --warmup 2 --memory-runs 3 --settle-ms 3000
+#                               --smaps-dir DIR]
 #
 # KX_BENCH_PROGRAM_DIR names another program folder whose kxcfg to start (another build's, an
 # installed tree's bin/); the bare window, the emulator and the runner stay this build's.

@@ -8,6 +8,10 @@
 // after its map: the resident and proportional memory then.
 //
 //     startup_vs_bare BARE_WINDOW KXCFG [--runs 15] [--warmup 2] [--memory-runs 3] [--settle-ms 3000]
+//                     [--smaps-dir DIR]
+//
+// With --smaps-dir, each memory run also leaves the program's /proc/<pid>/smaps in DIR (named
+// after the kind and the run), to see which mappings the memory is in.
 //
 // Prints the medians, their ratio and the memory figures; exits non-zero when a program did
 // not map a window.
@@ -51,6 +55,7 @@ struct Options {
     int warmup = 2;
     int memoryRuns = 3;
     int settleMs = 3000;
+    std::string smapsDir;
 };
 
 // What one start gave: the time to the map, and (when asked) the memory after settling, in KiB.
@@ -154,7 +159,7 @@ void storeLanguage(int language) {
     kxtest::storeValue(QStringLiteral("KXPROFILE.pfd"), kxtest::imageOf(*record));
 }
 
-Start startOnce(MapWatch& watch, const std::string& program, int settleMs) {
+Start startOnce(MapWatch& watch, const std::string& program, int settleMs, const QString& smapsCopy = {}) {
     Start result;
     watch.drain();
     const auto t0 = Clock::now();
@@ -169,6 +174,12 @@ Start startOnce(MapWatch& watch, const std::string& program, int settleMs) {
             kxtest::runEventsFor(settleMs);
             result.rssKiB = procKiB(pid, "status", "VmRSS:");
             result.pssKiB = procKiB(pid, "smaps_rollup", "Pss:");
+            if (!smapsCopy.isEmpty()) {
+                QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+                QFile copy(smapsCopy);
+                if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                    copy.write(smaps.readAll());
+            }
         }
     }
     stop(pid);
@@ -192,11 +203,17 @@ std::optional<Options> parse(int argc, char** argv) {
             into = std::atoi(argv[++i]);
             return true;
         };
-        if (a == "--runs" ? !number(o.runs)
-            : a == "--warmup" ? !number(o.warmup)
+        auto text = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--runs"          ? !number(o.runs)
+            : a == "--warmup"      ? !number(o.warmup)
             : a == "--memory-runs" ? !number(o.memoryRuns)
-            : a == "--settle-ms" ? !number(o.settleMs)
-            : (positional.push_back(a), false))
+            : a == "--settle-ms"   ? !number(o.settleMs)
+            : a == "--smaps-dir"   ? !text(o.smapsDir)
+                                   : (positional.push_back(a), false))
             return std::nullopt;
     }
     if (positional.size() != 2 || o.runs < 1) return std::nullopt;
@@ -210,7 +227,9 @@ std::optional<Options> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s BARE_WINDOW KXCFG [--runs N] [--warmup N] [--memory-runs N] [--settle-ms MS]\n",
+        std::fprintf(stderr,
+                     "usage: %s BARE_WINDOW KXCFG [--runs N] [--warmup N] [--memory-runs N] [--settle-ms MS] "
+                     "[--smaps-dir DIR]\n",
                      argv[0]);
         return 2;
     }
@@ -243,9 +262,9 @@ int main(int argc, char** argv) {
     std::vector<Kind> kinds = {{"bare window", &options->bare, -1, {}, {}, {}},
                                {"kxcfg English", &options->kxcfg, 0, {}, {}, {}},
                                {"kxcfg Chinese", &options->kxcfg, 1, {}, {}, {}}};
-    auto run = [&](Kind& k, int settleMs) {
+    auto run = [&](Kind& k, int settleMs, const QString& smapsCopy = {}) {
         if (k.language >= 0) storeLanguage(k.language);
-        const Start s = startOnce(watch, *k.program, settleMs);
+        const Start s = startOnce(watch, *k.program, settleMs, smapsCopy);
         if (s.mapMs < 0) {
             std::fprintf(stderr, "%s (%s) mapped no window within 10 s.\n", k.name, k.program->c_str());
             std::exit(1);
@@ -259,7 +278,13 @@ int main(int argc, char** argv) {
         for (Kind& k : kinds) k.mapMs.push_back(run(k, 0).mapMs);
     for (int i = 0; i < options->memoryRuns; ++i)
         for (Kind& k : kinds) {
-            const Start s = run(k, options->settleMs);
+            const QString smapsCopy = options->smapsDir.empty()
+                                          ? QString()
+                                          : QStringLiteral("%1/%2-%3.smaps")
+                                                .arg(QString::fromStdString(options->smapsDir),
+                                                     QString::fromLatin1(k.name).replace(' ', '-'))
+                                                .arg(i + 1);
+            const Start s = run(k, options->settleMs, smapsCopy);
             k.rssKiB.push_back(double(s.rssKiB));
             k.pssKiB.push_back(double(s.pssKiB));
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# kxcfg's cold start against a bare Qt window of the same size, side by side on an Xvfb of
-# their own: builds the release preset's kxcfg (with its run-time files), the bare window, the
-# mouse emulator and the runner (startup_vs_bare.cpp), starts Xvfb on a free display, runs both
-# in turns after a warm-up and prints both medians, their ratio and the memory each holds
+# kxcfg's cold start against a bare Qt window of the same size, and against the same window
+# with one line of text, side by side on an Xvfb of their own: builds the release preset's kxcfg
+# (with its run-time files), the bare window, the mouse emulator and the runner
+# (startup_vs_bare.cpp), starts Xvfb on a free display, runs them in turns after a warm-up and
+# prints the medians, kxcfg's ratio to each floor and the memory each holds
 # 3 s after its map, with the machine's load before and after.
 #
 #     bench/startup-vs-bare.sh [runner options: --runs 15 --warmup 2 --memory-runs 3 --settle-ms 3000

@@ -1,10 +1,11 @@
-// kxcfg's start against the floor: a bare Qt window of the same size (bare_window.cpp), both
-// started in turns on one X display (the caller's DISPLAY; bench/startup-vs-bare.sh starts an
+// kxcfg's start against the floor: a bare Qt window of the same size (bare_window.cpp), and the
+// same window with one line of text (the floor of any window with words in it), all started in
+// turns on one X display (the caller's DISPLAY; bench/startup-vs-bare.sh starts an
 // Xvfb for it), after a warm-up of each. A start is timed from the fork to the X server's
 // MapNotify of the program's first top-level window, as the desktop sees it appear. kxcfg runs
 // over the mouse emulator with private user folders, a recording pointer backend and a stand-in
 // monitor window (so no monitor is started), once with the English UI and once with the Chinese
-// one per turn. Afterwards each of the three is started a few times more and left for a while
+// one per turn. Afterwards each of the four is started a few times more and left for a while
 // after its map: the resident and proportional memory then.
 //
 //     startup_vs_bare BARE_WINDOW KXCFG [--runs 15] [--warmup 2] [--memory-runs 3] [--settle-ms 3000]
@@ -159,13 +160,14 @@ void storeLanguage(int language) {
     kxtest::storeValue(QStringLiteral("KXPROFILE.pfd"), kxtest::imageOf(*record));
 }
 
-Start startOnce(MapWatch& watch, const std::string& program, int settleMs, const QString& smapsCopy = {}) {
+Start startOnce(MapWatch& watch, const std::string& program, const char* argument, int settleMs,
+                const QString& smapsCopy = {}) {
     Start result;
     watch.drain();
     const auto t0 = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (const auto mapped = watch.waitForMap(pid, 10000)) {
@@ -255,16 +257,18 @@ int main(int argc, char** argv) {
     struct Kind {
         const char* name;
         const std::string* program;
-        int language; // kxcfg's; -1 for the bare window
+        int language;         // kxcfg's; -1 for the bare windows
+        const char* argument; // the one argument the program is given, or none
         std::vector<double> mapMs;
         std::vector<double> rssKiB, pssKiB;
     };
-    std::vector<Kind> kinds = {{"bare window", &options->bare, -1, {}, {}, {}},
-                               {"kxcfg English", &options->kxcfg, 0, {}, {}, {}},
-                               {"kxcfg Chinese", &options->kxcfg, 1, {}, {}, {}}};
+    std::vector<Kind> kinds = {{"bare window", &options->bare, -1, nullptr, {}, {}, {}},
+                               {"kxcfg English", &options->kxcfg, 0, nullptr, {}, {}, {}},
+                               {"kxcfg Chinese", &options->kxcfg, 1, nullptr, {}, {}, {}},
+                               {"bare with text", &options->bare, -1, "--text", {}, {}, {}}};
     auto run = [&](Kind& k, int settleMs, const QString& smapsCopy = {}) {
         if (k.language >= 0) storeLanguage(k.language);
-        const Start s = startOnce(watch, *k.program, settleMs, smapsCopy);
+        const Start s = startOnce(watch, *k.program, k.argument, settleMs, smapsCopy);
         if (s.mapMs < 0) {
             std::fprintf(stderr, "%s (%s) mapped no window within 10 s.\n", k.name, k.program->c_str());
             std::exit(1);
@@ -300,5 +304,8 @@ int main(int argc, char** argv) {
     const double bare = median(kinds[0].mapMs);
     std::printf("ratio to the bare window: English %.2fx, Chinese %.2fx\n", median(kinds[1].mapMs) / bare,
                 median(kinds[2].mapMs) / bare);
+    const double withText = median(kinds[3].mapMs);
+    std::printf("ratio to the bare window with a line of text: English %.2fx, Chinese %.2fx\n",
+                median(kinds[1].mapMs) / withText, median(kinds[2].mapMs) / withText);
     return 0;
 }

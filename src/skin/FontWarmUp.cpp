@@ -5,9 +5,19 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
 namespace skin {
 
-FontWarmUp::FontWarmUp() : thread_([this] { run(); }) {}
+FontWarmUp::FontWarmUp() {
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the toolkit sets the fonts up itself when the first text needs them.
+        std::lock_guard lock(mutex_);
+        isConfigured_ = true;
+    }
+}
 
 FontWarmUp::~FontWarmUp() {
     decide(Next::Stop);

@@ -4,16 +4,35 @@
 #include "skin/SkinStyle.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 namespace skin {
 
+namespace {
+
+// What a number box takes while it is typed into: at most nine digits after an optional minus
+// sign. Whether the number is in range is settled on commit. A check of its own rather than a
+// regular expression: a window holds many boxes, and each would compile its pattern at start.
+class SignedDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        const qsizetype first = input.startsWith(u'-') ? 1 : 0;
+        if (input.size() - first > 9) return Invalid;
+        for (qsizetype i = first; i < input.size(); ++i)
+            if (input[i] < u'0' || input[i] > u'9') return Invalid;
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent), TextControl(this, kDefaultStyle) {
-    // Digits with an optional sign; whether the number is in range is settled on commit.
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), this));
+    setValidator(new SignedDigitsValidator(this));
     setFrame(false);
     connect(this, &QLineEdit::returnPressed, this, &NumberBox::commitTyped);
     applyLook();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QValidator>
 #include <QWidget>
 
 #include <functional>
@@ -94,6 +95,26 @@ TEST(SkinNumberBox, TheUsersChangesAreKeptClampedAndReported) {
          3500},
         {"click", [](auto& b) { kxtest::click(&b); }, {"clicked"}, 1000},
     });
+}
+
+TEST(SkinNumberBox, WhileTypedItTakesUpToNineDigitsAfterAnOptionalMinusSign) {
+    kxtest::guiApp();
+    QWidget window;
+    skin::NumberBox box(&window);
+    ASSERT_NE(box.validator(), nullptr);
+    struct Row {
+        const char* text;
+        QValidator::State state;
+    };
+    for (const Row& r : {Row{"", QValidator::Acceptable}, Row{"-", QValidator::Acceptable},
+                         Row{"0", QValidator::Acceptable}, Row{"-123456789", QValidator::Acceptable},
+                         Row{"1234567890", QValidator::Invalid}, Row{"1-2", QValidator::Invalid},
+                         Row{"--1", QValidator::Invalid}, Row{" 1", QValidator::Invalid},
+                         Row{"+1", QValidator::Invalid}, Row{"\uff11\uff12", QValidator::Invalid}}) {
+        QString text = QString::fromUtf8(r.text);
+        int at = int(text.size());
+        EXPECT_EQ(box.validator()->validate(text, at), r.state) << r.text;
+    }
 }
 
 TEST(SkinNumberBox, ADisabledBoxIsDeafToTheUserButNotToTheCode) {

@@ -6,6 +6,7 @@
 #include "support/GuiApp.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -20,11 +21,13 @@ TEST(FontWarmUp, EveryWayAStartEndsLetsTheThreadGoAndTheSkinsFontsAreListed) {
         skin::FontWarmUp ended;
         ended.awaitConfiguration();
     }
-    // The whole way: the application object stands, the thread lists the fonts.
+    // The whole way: the application object stands, the thread lists the fonts while this one
+    // lays a text out, as the window's first controls do.
     kxtest::guiApp();
     skin::FontWarmUp warmUp;
     warmUp.listFonts();
     warmUp.awaitConfiguration();
+    EXPECT_GT(QFontMetrics(skin::skinFont(12)).horizontalAdvance(QStringLiteral("DPI")), 0);
     warmUp.wait();
     EXPECT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(skin::kTextFontFamily)));
 }

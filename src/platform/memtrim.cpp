@@ -49,7 +49,8 @@ bool parseHeader(const char* line, Mapping& m) {
     return true;
 }
 
-// Calls each(mapping) for every whole mapping until it returns false.
+// Calls each(mapping) for every mapping until it returns false. A mapping whose "Anonymous:"
+// line is missing keeps -1 there, which no release takes for clean.
 template <typename Each> void forEachMapping(Each each) {
     std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
     if (!smaps) return;
@@ -57,15 +58,20 @@ template <typename Each> void forEachMapping(Each each) {
     Mapping m;
     bool open = false;
     while (std::fgets(line.data(), int(line.size()), smaps)) {
+        Mapping next;
         long kib = 0;
-        if (open && std::sscanf(line.data(), "Anonymous: %ld kB", &kib) == 1) {
-            m.anonymousKiB = kib;
-            open = false;
-            if (!each(m)) break;
-        } else if (!open && std::strchr(line.data(), '-') && parseHeader(line.data(), m)) {
+        if (parseHeader(line.data(), next)) {
+            if (open && !each(m)) {
+                open = false;
+                break;
+            }
+            m = std::move(next);
             open = true;
+        } else if (open && std::sscanf(line.data(), "Anonymous: %ld kB", &kib) == 1) {
+            m.anonymousKiB = kib;
         }
     }
+    if (open) each(m);
     std::fclose(smaps);
 }
 

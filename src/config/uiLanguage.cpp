@@ -333,7 +333,7 @@ void TuiLanguage::TranslateProperties(QObject* object) const {
 }
 
 void TuiLanguage::TranslateObject(QObject* object) const {
-    if (IsSpecialClass(object) || object->property(skin::kNoTranslateProperty).toBool()) return;
+    if (IsSpecialClass(object) || skin::carriesNoTranslateMark(object)) return;
     // Skinned text controls translate themselves from their own sources; what they hold is
     // still walked.
     if (!dynamic_cast<skin::TextControl*>(object)) TranslateProperties(object);
@@ -342,7 +342,7 @@ void TuiLanguage::TranslateObject(QObject* object) const {
 }
 
 void TuiLanguage::TranslateWindow(QWidget* window) const {
-    if (!window || window->property(skin::kNoTranslateProperty).toBool()) return;
+    if (!window || skin::carriesNoTranslateMark(window)) return;
     TranslateProperties(window);
     for (QObject* child : window->children())
         TranslateObject(child);

@@ -67,10 +67,11 @@ const Gio* gio() {
     return loaded;
 }
 
-// The schema as installed, with a reference the caller gives back; null when missing.
-GSettingsSchema* lookUpMouseSchema(const Gio& gio) {
-    GSettingsSchemaSource* source = gio.schemaSourceGetDefault();
-    return source ? gio.schemaSourceLookup(source, kMouseSchema, TRUE) : nullptr;
+// The schema as installed, with a reference the caller gives back through gio; null when
+// missing or when GIO could not be loaded.
+GSettingsSchema* lookUpMouseSchema(const Gio* gio) {
+    GSettingsSchemaSource* source = gio ? gio->schemaSourceGetDefault() : nullptr;
+    return source ? gio->schemaSourceLookup(source, kMouseSchema, TRUE) : nullptr;
 }
 
 class GnomePointerBackend : public PointerBackend {
@@ -132,7 +133,7 @@ private:
 
 bool gnomePointerSchemaInstalled() {
     const Gio* g = gio();
-    GSettingsSchema* schema = g ? lookUpMouseSchema(*g) : nullptr;
+    GSettingsSchema* schema = lookUpMouseSchema(g);
     if (!schema) return false;
     g->schemaUnref(schema);
     return true;
@@ -140,7 +141,7 @@ bool gnomePointerSchemaInstalled() {
 
 std::unique_ptr<PointerBackend> makeGnomePointerBackend() {
     const Gio* g = gio();
-    GSettingsSchema* schema = g ? lookUpMouseSchema(*g) : nullptr;
+    GSettingsSchema* schema = lookUpMouseSchema(g);
     if (!schema) return nullptr;
     auto backend = std::make_unique<GnomePointerBackend>(*g, schema);
     g->schemaUnref(schema);

@@ -35,13 +35,18 @@ QString sizedKey(const QString& name, const QSize& size) {
 struct Book {
     QHash<QString, QSize> own;
     QHash<QString, QImage> pictures; // by sizedKey
+    // Where the book lies in the program; empty when it could not be read in place.
+    const uchar* bytes = nullptr;
+    qsizetype byteCount = 0;
 
     Book() {
         const QResource resource(QStringLiteral(":/skin/art.book"));
         // The book is stored uncompressed, so its bytes are read where they lie.
         if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return;
-        const uchar* const begin = resource.data();
-        const uchar* const end = begin + resource.size();
+        bytes = resource.data();
+        byteCount = resource.size();
+        const uchar* const begin = bytes;
+        const uchar* const end = begin + byteCount;
         const uchar* at = begin;
         auto take = [&](qsizetype n) -> const uchar* {
             if (!at || n < 0 || end - at < n) return at = nullptr;
@@ -147,9 +152,7 @@ QPixmap art(const QString& name, const QSize& size) {
 }
 
 void releaseArtPages() {
-    const QResource resource(QStringLiteral(":/skin/art.book"));
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-        platform::releaseFilePages(resource.data(), std::size_t(resource.size()));
+    if (book().byteCount > 0) platform::releaseFilePages(book().bytes, std::size_t(book().byteCount));
 }
 
 QPixmap artFitted(const QString& name, const QSize& box) {

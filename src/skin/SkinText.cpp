@@ -24,13 +24,17 @@ void setNoTranslate(QObject* object, bool noTranslate) {
     if (object) object->setProperty(kNoTranslateProperty, noTranslate);
 }
 
-bool isNoTranslate(const QObject* object) {
+bool carriesNoTranslateMark(const QObject* object) {
     // The mark is a dynamic property: asking for it by name would first search every declared
     // property of each class up the chain, for every text of every control.
-    const QByteArray mark = QByteArray::fromRawData(kNoTranslateProperty, sizeof(kNoTranslateProperty) - 1);
+    static const QByteArray mark =
+        QByteArray::fromRawData(kNoTranslateProperty, sizeof(kNoTranslateProperty) - 1);
+    return object->dynamicPropertyNames().contains(mark) && object->property(kNoTranslateProperty).toBool();
+}
+
+bool isNoTranslate(const QObject* object) {
     for (const QObject* o = object; o; o = o->parent())
-        if (o->dynamicPropertyNames().contains(mark) && o->property(kNoTranslateProperty).toBool())
-            return true;
+        if (carriesNoTranslateMark(o)) return true;
     return false;
 }
 

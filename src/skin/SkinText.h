@@ -24,6 +24,8 @@ inline constexpr char kNoTranslateProperty[] = "kxNoTranslate";
 void setNoTranslate(QObject* object, bool noTranslate = true);
 // True when the object or one of its parents carries the flag.
 bool isNoTranslate(const QObject* object);
+// Whether the object itself carries the flag (its parents not asked).
+bool carriesNoTranslateMark(const QObject* object);
 
 // A skinned control that shows translated texts in the font of its style. It keeps the source
 // texts it was given and translates from them each time its look is applied, so switching

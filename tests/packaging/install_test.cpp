@@ -192,10 +192,10 @@ TEST_F(Installed, DesktopEntriesStartInstalledPrograms) {
     }
 }
 
-// Mended: the entries had no TryExec, so a session still offered them once the package was
-// removed (the autostart entry is a conffile and stays); they showed the generic input-mouse
-// icon, and the menu's name was not the one the window shows.
-TEST_F(Installed, DesktopEntriesNeedTheirProgramShowTheSuitesIconAndTheWindowsName_MendedFault) {
+// Each entry names its program in TryExec, so that a session offers it no more once the package
+// is removed (the autostart entry is a conffile and stays); it shows the suite's own icon rather
+// than a generic input-mouse one, and the menu's name is the one the window shows.
+TEST_F(Installed, DesktopEntriesNeedTheirProgramShowTheSuitesIconAndTheWindowsName) {
     struct Entry {
         const char* file;
         const char* program;
@@ -274,10 +274,10 @@ TEST_F(Installed, KxcfgStartedFromTheInstallShowsItsFirstFrameOverTheMouse) {
     EXPECT_EQ(kxcfg.exitCode(), 0);
 }
 
-// Mended: kxcfg --help aborted without a display (the toolkit's platform message, status 134),
-// and qvgmsrv --help ran the service. Each installed command prints its usage and ends with 0
-// before it starts anything: no display needed, no lock, socket or state folder made.
-TEST_F(Installed, HelpOfEveryCommandPrintsItsUsageWithoutADisplayAndStartsNothing_MendedFault) {
+// Each installed command prints its usage and ends with 0 before it starts anything: no display
+// needed (the toolkit would abort with status 134 without one), no service run, no lock, socket
+// or state folder made.
+TEST_F(Installed, HelpOfEveryCommandPrintsItsUsageWithoutADisplayAndStartsNothing) {
     kxtest::TempEnv env;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -338,10 +338,10 @@ TEST(UdevRule, MatchLinesAreThoseOfTheConfigIniIds) {
     EXPECT_EQ(lines, expected);
 }
 
-// Mended: the README's install steps built the release preset, tests and benchmarks included
-// (about 690 steps, ten minutes). The preset they name, configured here as they configure it,
-// builds the programs and nothing of the tests or benchmarks, and they install what they built.
-TEST(ReadmeInstallSteps, BuildTheProgramsOnly_MendedFault) {
+// The README's install steps build the programs only (the tests and benchmarks would take about
+// 690 steps, ten minutes). The preset they name, configured here as they configure it, builds
+// the programs and nothing of the tests or benchmarks, and they install what they built.
+TEST(ReadmeInstallSteps, BuildTheProgramsOnly) {
     const QString readme = QString::fromUtf8(readAll(QStringLiteral(KX_SOURCE_DIR "/README.md")));
     const qsizetype section = readme.indexOf("\n## Installing\n");
     ASSERT_GE(section, 0);
@@ -374,9 +374,9 @@ TEST(ReadmeInstallSteps, BuildTheProgramsOnly_MendedFault) {
 }
 
 // The package holds the same tree for /usr. Its one maintainer script, postrm, removes the
-// service's state under /var/lib/kxsuite on purge (mended: purging left it behind) and does
+// service's state under /var/lib/kxsuite on purge (nothing else would remove it) and does
 // nothing else, so that nothing touches the users' profiles and macro files in their homes.
-TEST(Package, HoldsTheInstalledTreeAndItsPurgeRemovesOnlyTheServicesState_MendedFault) {
+TEST(Package, HoldsTheInstalledTreeAndItsPurgeRemovesOnlyTheServicesState) {
     QTemporaryDir out;
     // The package as configured, except the dependency list: dpkg-shlibdeps takes seconds (tens
     // under the sanitizers) and only reports the libraries the programs link.

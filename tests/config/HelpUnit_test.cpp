@@ -141,9 +141,9 @@ TEST_F(HelpWindow, ManualsNamedInConfigIni) {
     EXPECT_EQ(openManual(language, helpFiles), QStringList({inFolder("tw.pdf")}));
 }
 
-// A manual that could not be opened was only mentioned on standard error (or not at all): the
-// user pressed "OPEN" and nothing happened.
-TEST_F(HelpWindow, MendAManualThatCannotBeOpenedIsToldInAMessageWindow) {
+// A manual that cannot be opened is told in a message window, not only on standard error: the
+// user who pressed "OPEN" learns why nothing opened.
+TEST_F(HelpWindow, AManualThatCannotBeOpenedIsToldInAMessageWindow) {
     kxtest::writeFile(folder_ + "/en.pdf", "pdf");
     const QString failingOpener = env_.path("bin/opener");
     kxtest::writeFile(failingOpener, "#!/bin/sh\nexit 3\n");
@@ -248,7 +248,7 @@ TEST_F(HelpWindow, BoxesLieBetweenBannerAndFooter) {
     ShowHelpDialog(nullptr, {});
 }
 
-// Mended: "Class:" was written without the blank every other "Label: value" row has.
+// Every "Label: value" row, "Class:" among them, has a blank after its colon.
 TEST_F(HelpWindow, EveryProductRowHasABlankAfterItsColon) {
     skin::ScriptedModal script([](FramelessWindow& window) {
         auto& help = static_cast<THelpForm&>(window);
@@ -263,8 +263,8 @@ TEST_F(HelpWindow, EveryProductRowHasABlankAfterItsColon) {
     ShowHelpDialog(nullptr, {});
 }
 
-// Mended: the web address ran to within 4 pixels of its box's border. Every text keeps at least
-// the 8 pixels the left column keeps from its box's left border, in every language.
+// Every text, the long web address among them, keeps at least the 8 pixels the left column keeps
+// from its box's left border, in every language.
 TEST_F(HelpWindow, TextsKeepClearOfTheirBoxesBorders) {
     kxtest::writeFile(folder_ + "/ui.local", kxtest::shippedLanguageFile());
     QWidget mainWindow;
@@ -286,8 +286,9 @@ TEST_F(HelpWindow, TextsKeepClearOfTheirBoxesBorders) {
     }
 }
 
-// Mended: the monogram's translucent letter strokes drew lighter where they overlap. Where the
-// two strokes of the X cross, the colour is that of one stroke.
+// The monogram's translucent letter strokes are drawn as one shape, so that they do not draw
+// lighter where they overlap: where the two strokes of the X cross, the colour is that of one
+// stroke.
 TEST(HelpBackground, MonogramStrokesDoNotLightenWhereTheyOverlap) {
     kxtest::guiApp();
     const QImage art = skin::art("help_background", {564, 628}).toImage();

@@ -1,5 +1,5 @@
 // Apply over the emulated mouse: the order of its commands and what reaches the mouse, the
-// stores and the desktop's pointer settings; the mended failures.
+// stores and the desktop's pointer settings; what a failure of each leaves behind.
 
 #include "support/ConfigWindow.h"
 #include "support/DeviceProfiles.h"
@@ -235,7 +235,7 @@ struct PointerNotes {
     skin::ScriptedModal script;
 };
 
-TEST(Apply, MendTheNoteNamesThePointerSettingsThisDesktopCannotApplyInEachLanguage) {
+TEST(Apply, TheNoteNamesThePointerSettingsThisDesktopCannotApplyInEachLanguage) {
     using platform::PointerSetting;
     using platform::PointerSettings;
     const PointerSettings x11{PointerSetting::Speed, PointerSetting::Acceleration};
@@ -271,7 +271,7 @@ TEST(Apply, MendTheNoteNamesThePointerSettingsThisDesktopCannotApplyInEachLangua
     }
 }
 
-TEST(Apply, MendTheFirstApplyOfARunSaysWhichPointerSettingsThisDesktopCannotApply) {
+TEST(Apply, TheFirstApplyOfARunSaysWhichPointerSettingsThisDesktopCannotApply) {
     ConfigWindow rig({.pointerTakes = platform::PointerSetting::Speed | platform::PointerSetting::Acceleration});
     TKorbanixCfgMain& w = rig.open();
     SwitchLanguageOff();
@@ -320,7 +320,7 @@ TEST(Apply, OnAnX11SessionTheServersPointerControlReadsBackWhatApplySet) {
     platform::setPointerBackend(nullptr);
 }
 
-TEST(Apply, MendFailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTold) {
+TEST(Apply, FailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTold) {
     ConfigWindow rig({.maxFeature = 16});
     TKorbanixCfgMain& w = rig.open();
     rig.emu.clear();
@@ -362,9 +362,9 @@ int storedPointerSpeed(const QByteArray& image) {
 const char kNotStored[] =
     "Warning|The settings could not be saved. Please check the disk space and the profile folder.|";
 
-// A store that failed was reported as a successful Apply: the mouse was written, the flag
-// cleared and OK closed the window, and the next start showed the old settings.
-TEST(Apply, MendAStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
+// A store that fails is no successful Apply: the mouse is not written, the flag stays and OK
+// keeps the window, since the next start would show the settings that are stored, not these.
+TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
     struct Case {
         const char* name;
         std::function<void()> breakStore;
@@ -455,9 +455,10 @@ TEST(Apply, TheNotStoredMessageInEachLanguage) {
     EXPECT_TRUE(shown[2].startsWith(QString::fromUtf8("設定未能儲存"))) << shown[2].toStdString();
 }
 
-// With the profile folder removed while the window was open, Apply wrote the registry values but
-// no profile file, and the next start gave every file-stored profile the factory defaults.
-TEST(Apply, MendAProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {
+// A profile folder removed while the window is open is made again by Apply, so that the profile
+// files are written with the registry values and the next start reads them rather than giving
+// every file-stored profile the factory defaults.
+TEST(Apply, AProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
@@ -481,7 +482,7 @@ TEST(Apply, MendAProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {
     EXPECT_EQ(profile->ConfigInfo.PointerSpeed, 4);
 }
 
-TEST(Apply, MendALevelOutsideTheFourKeepsTheProfilesLevel) {
+TEST(Apply, ALevelOutsideTheFourKeepsTheProfilesLevel) {
     struct Case {
         std::uint8_t mouseLevel;
         int stored;
@@ -512,7 +513,7 @@ private:
     ConfigWindow& rig_;
 };
 
-TEST(Apply, MendQuitAndCloseDuringApplyActAfterTheWriteIsClosed) {
+TEST(Apply, QuitAndCloseDuringApplyActAfterTheWriteIsClosed) {
     struct Case {
         const char* name;
         std::function<void(TKorbanixCfgMain&)> during;
@@ -538,12 +539,12 @@ TEST(Apply, MendQuitAndCloseDuringApplyActAfterTheWriteIsClosed) {
     }
 }
 
-// Mended: the monitor's quit used to wait for the end of the whole sequence, so a warning that
-// the sequence showed held it until the user answered. It acts at once when no write is open: at
+// The monitor's quit does not wait for the end of the whole sequence, where a warning that the
+// sequence shows would hold it until the user answered. It acts at once when no write is open: at
 // the warning of a missing mouse, and, when it came during the write, as the write closes (at the
 // warning that the write failed). The warnings are really shown here and answered only by a
 // fallback that must not be needed.
-TEST(Apply, MendTheQuitClosesAWarningOfTheSequenceUnanswered) {
+TEST(Apply, TheQuitClosesAWarningOfTheSequenceUnanswered) {
     struct Case {
         const char* name;
         std::function<void(ConfigWindow&, TKorbanixCfgMain&)> arrange;
@@ -585,7 +586,7 @@ TEST(Apply, MendTheQuitClosesAWarningOfTheSequenceUnanswered) {
     }
 }
 
-TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
+TEST(Apply, ASecondApplyAskedForDuringOneRunsAfterIt) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     w.show();

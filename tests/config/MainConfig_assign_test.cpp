@@ -399,7 +399,7 @@ TEST(MacroButtons, TheSubMenuListsTheManagerAndEachMacro) {
     EXPECT_EQ(std::tuple(int(sub.Items(2)->ItemID()), sub.Items(2)->Caption), std::tuple(1103, QString("Macro<beta>")));
 }
 
-TEST(MacroButtons, MendAStoredMacroCountBeyondTheListReadsNothingPastIt) {
+TEST(MacroButtons, AStoredMacroCountBeyondTheListReadsNothingPastIt) {
     Boxes b;
     setMacros({"a", "b"});
     DM->FCurrentProfileInfo.MacroKeyInfoList.nMacroInfoCount = 300;
@@ -455,7 +455,7 @@ TEST(MacroManager, ADeletedMacroDisablesItsButtonsAndTheOthersFollowByName) {
     EXPECT_TRUE(sameBytes(stored()->ConfigInfo.ButtonFuncInfo[4], r[4]));
 }
 
-TEST(MacroManager, MendOverTheLimitTheEditedListIsStoredAndFollowedThroughASwitch) {
+TEST(MacroManager, OverTheLimitTheEditedListIsStoredAndFollowedThroughASwitch) {
     Boxes b;
     setMacros({"m0", "m1", "m2", "m3", "m4", "m5", "m6"});
     b.w.RebuildMacroMenu();

@@ -51,9 +51,10 @@ const QStringList kGeneralTabOrder = {
     "CHKApplyDiffirentXY", "CHKApplyAccelaration", "RD125HZ", "RD250HZ", "RD500HZ", "RD1000HZ",
     "BSBTNSENSDEFAULTS", "BSBTNRESTOREDEFAULTS", "BSBTNAPPLY", "BSBTNCANCEL", "BSBTNOK"};
 
-// Mended: Tab went the order the controls were made in, starting in the title bar (Tab three
-// times reached the close button), and no control showed that it had the focus.
-TEST(MainWindowFocus, MendedTabWalksTheWindowInReadingOrderAndEveryStopShowsTheGlow) {
+// Tab walks the controls in reading order, not in the order they were made in (which would
+// start in the title bar and reach the close button at the third Tab), and the control that
+// has the focus shows so.
+TEST(MainWindowFocus, TabWalksTheWindowInReadingOrderAndEveryStopShowsTheGlow) {
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     kxtest::showForCapture(w);
@@ -69,7 +70,7 @@ TEST(MainWindowFocus, MendedTabWalksTheWindowInReadingOrderAndEveryStopShowsTheG
     EXPECT_EQ(focusName(w), "BSBTNOK");
 }
 
-TEST(MainWindowFocus, MendedTheKeyboardReachesEveryPage) {
+TEST(MainWindowFocus, TheKeyboardReachesEveryPage) {
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     kxtest::showForCapture(w);
@@ -87,7 +88,7 @@ TEST(MainWindowFocus, MendedTheKeyboardReachesEveryPage) {
     EXPECT_EQ(focusName(w), "TrackBarDoubleClickSpeed");
 }
 
-TEST(MainWindowFocus, MendedTabThreeTimesAndSpaceOpenAFunctionMenuAndTheWindowStays) {
+TEST(MainWindowFocus, TabThreeTimesAndSpaceOpenAFunctionMenuAndTheWindowStays) {
     kxtest::ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     kxtest::showForCapture(w);

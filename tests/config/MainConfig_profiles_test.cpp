@@ -197,7 +197,7 @@ int shownMode(TKorbanixCfgMain& w) {
     return m;
 }
 
-TEST(ModeKey, MendAModeTheMouseKeyChoseIsTakenOverBeforeTheNextSequenceWritesTheActiveMode) {
+TEST(ModeKey, AModeTheMouseKeyChoseIsTakenOverBeforeTheNextSequenceWritesTheActiveMode) {
     struct Case {
         const char* action;
         std::function<void(TKorbanixCfgMain&)> act;
@@ -243,7 +243,7 @@ TEST(ModeKey, MendAModeTheMouseKeyChoseIsTakenOverBeforeTheNextSequenceWritesThe
     }
 }
 
-TEST(ModeKey, MendAPresetLoadAfterTheMouseKeyGoesIntoTheModeTheMouseRunsAndKeepsItStored) {
+TEST(ModeKey, APresetLoadAfterTheMouseKeyGoesIntoTheModeTheMouseRunsAndKeepsItStored) {
     Profiles p;
     ASSERT_EQ(WriteDeviceByte(*p.w.uiHIDData1, 1, DeviceAddrActiveMode), 0u);
     auto group = storedGroup();
@@ -265,7 +265,7 @@ TEST(ModeKey, MendAPresetLoadAfterTheMouseKeyGoesIntoTheModeTheMouseRunsAndKeeps
     EXPECT_EQ(kxtest::storedValue("KXProfile1.pfd"), profileOne);
 }
 
-TEST(ModeButtons, MendAModeSwitchThatDoesNotReachTheMouseIsNotStoredAndWarns) {
+TEST(ModeButtons, AModeSwitchThatDoesNotReachTheMouseIsNotStoredAndWarns) {
     // Where the mouse goes during a click of "Mode 2": before it, as the mode byte comes (not
     // taken), or after it took the byte. What the mouse runs decides what is stored and shown.
     struct Case {
@@ -320,7 +320,7 @@ TEST(ModeButtons, MendAModeSwitchThatDoesNotReachTheMouseIsNotStoredAndWarns) {
     }
 }
 
-TEST(ProfileButtons, MendAProfileClickThatDoesNotReachTheMouseWarnsAndStoresNoGroup) {
+TEST(ProfileButtons, AProfileClickThatDoesNotReachTheMouseWarnsAndStoresNoGroup) {
     Profiles p;
     const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
     p.rig.emu.unplug();
@@ -370,7 +370,7 @@ TEST(PresetMenu, TheDefaultProfileReplacesTheCurrentOneAndIsMarkedForTheMouse) {
     EXPECT_EQ(profile->ConfigInfo.ButtonFuncInfo[3].MenuCode, 4) << "stored";
 }
 
-TEST(PresetMenu, MendAPresetDifferingOnlyInItsButtonsIsWrittenByOk) {
+TEST(PresetMenu, APresetDifferingOnlyInItsButtonsIsWrittenByOk) {
     Profiles p;
     p.pressPreset(1);
     // The mouse holds the preset but for one button.
@@ -388,8 +388,9 @@ TEST(PresetMenu, MendAPresetDifferingOnlyInItsButtonsIsWrittenByOk) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "write 0090+65"), trace.end()) << "OK writes the buttons";
 }
 
-// A missing preset or one of another version was refused without a word.
-TEST(PresetMenu, MendAMissingOrOtherVersionPresetSaysSoAndChangesNothing) {
+// A missing preset or one of another version is refused with a message saying why, not
+// without a word.
+TEST(PresetMenu, AMissingOrOtherVersionPresetSaysSoAndChangesNothing) {
     for (int version : {0, 257}) {
         Profiles p;
         kxtest::TempEnv folder;

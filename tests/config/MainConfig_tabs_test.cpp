@@ -426,9 +426,9 @@ TEST(MainWindowTabs, TheRefreshShowsTheModeAndTheProfileWithoutClicking) {
     EXPECT_EQ(clicks, 0);
 }
 
-// ----- Mends -----------------------------------------------------------------------------------
+// ----- A profile switch and a stored count beyond the record -----------------------------------
 
-TEST(MainWindowTabs, MendDpiToggleFollowsTheShownProfileAfterASwitch) {
+TEST(MainWindowTabs, DpiToggleFollowsTheShownProfileAfterASwitch) {
     Tabs t;
     TKorbanixCfgMain& w = t.w;
     ASSERT_EQ(config().CPIState[1].Enabled, 1);
@@ -442,7 +442,7 @@ TEST(MainWindowTabs, MendDpiToggleFollowsTheShownProfileAfterASwitch) {
     EXPECT_EQ(config().CPIState[1].Enabled, 0) << "the first click switches the level off";
 }
 
-TEST(MainWindowTabs, MendAStoredButtonCountBeyondTheRecordShowsItsFifteenRecords) {
+TEST(MainWindowTabs, AStoredButtonCountBeyondTheRecordShowsItsFifteenRecords) {
     Tabs t;
     TKorbanixCfgMain& w = t.w;
     for (int i = 0; i < 15; ++i) {

@@ -151,10 +151,10 @@ TEST(MainWindow, StartWithoutTheMouseSaysSoAndEndsWhateverTheAnswer) {
     }
 }
 
-// Mended: kxcfg without a private runtime folder used to end at once with 0, as a second copy
-// does. Besides standard error (the process test reads it), the message window says what is
-// missing and what to do, and the exit code is a failure.
-TEST(MainWindow, WithoutAPrivateRuntimeFolderTheMessageWindowSaysSoAndTheCodeIsAFailure_MendedFault) {
+// kxcfg without a private runtime folder does not end silently with 0 as a second copy does.
+// Besides standard error (the process test reads it), the message window says what is missing
+// and what to do, and the exit code is a failure.
+TEST(MainWindow, WithoutAPrivateRuntimeFolderTheMessageWindowSaysSoAndTheCodeIsAFailure) {
     kxtest::guiApp();
     platform::setProgramFolder(QStringLiteral(KX_PROGRAM_DIR));
     QStringList shown;
@@ -416,7 +416,7 @@ TEST(MainWindow, LanguageMessageAppliesTheStoredLanguage) {
     EXPECT_EQ(w.BtnProfile1->currentFont().pixelSize(), 11);
 }
 
-TEST(MainWindow, MendProfileAndMacroFoldersFollowTheCurrentProfile) {
+TEST(MainWindow, ProfileAndMacroFoldersFollowTheCurrentProfile) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     TProfileSettingInfo& third = DM->FProfileSettingGroup.ProfileSettingList[2];

@@ -87,7 +87,7 @@ bool click(const char* objectName) {
                .value_or(0) == 1;
 }
 
-TEST(Kxcfg, MendAnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) {
+TEST(Kxcfg, AnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) {
     kxtest::TempEnv env;
     env.setVar("KX_TEST_PROBE", "1");
     kxtest::Emulator emu(env);
@@ -148,9 +148,9 @@ TEST(Kxcfg, ASecondStartEndsWithoutAWindowOrAMessage) {
     EXPECT_TRUE(emu.reports().empty());
 }
 
-// Mended: without a private runtime folder kxcfg ended at once with 0 and said nothing, as a
-// second copy does. It says why on standard error and keeps its message window up for the user.
-TEST(Kxcfg, WithoutAPrivateRuntimeFolderItSaysSoInsteadOfEndingAsASecondCopy_MendedFault) {
+// Without a private runtime folder kxcfg does not end silently with 0 as a second copy does: it
+// says why on standard error and keeps its message window up for the user.
+TEST(Kxcfg, WithoutAPrivateRuntimeFolderItSaysSoInsteadOfEndingAsASecondCopy) {
     kxtest::ensureCoreApplication();
     kxtest::TempEnv env;
     ASSERT_TRUE(kxtest::takeFallbackRuntimeFolder(env, kxtest::FallbackTakenBy::File));

@@ -98,7 +98,7 @@ TEST_F(CreateMacroDialog, FolderWithAndWithoutTrailingBackslashGiveOnePath) {
               QStringList{"Macro"});
 }
 
-TEST_F(CreateMacroDialog, MendedMissingFolderIsCreatedMissingParentShowsWhyAndHandsBackNoName) {
+TEST_F(CreateMacroDialog, MissingFolderIsCreatedMissingParentShowsWhyAndHandsBackNoName) {
     QDir().mkpath(env.path("profile"));
     ASSERT_EQ(run(folder,
                   [](TFrmCreat& d) {
@@ -122,7 +122,7 @@ TEST_F(CreateMacroDialog, MendedMissingFolderIsCreatedMissingParentShowsWhyAndHa
     EXPECT_FALSE(QFileInfo::exists(env.path("gone")));
 }
 
-TEST_F(CreateMacroDialog, MendedNamesThatCannotBeFileNamesAreRefusedWithTheReasonAndWriteNothing) {
+TEST_F(CreateMacroDialog, NamesThatCannotBeFileNamesAreRefusedWithTheReasonAndWriteNothing) {
     QDir().mkpath(folder);
     for (const QString& bad : {QString(), QStringLiteral("../x"), QStringLiteral("a/b")}) {
         messages.clear();
@@ -173,7 +173,7 @@ TEST_F(CreateMacroDialog, EnterReleasedInTheBoxConfirmsCancelHandsBackNothing) {
     EXPECT_FALSE(QFileInfo::exists(folder + "/Never.macro"));
 }
 
-TEST_F(CreateMacroDialog, MendedActivationFocusesTheNameBoxWithoutMovingThePointer) {
+TEST_F(CreateMacroDialog, ActivationFocusesTheNameBoxWithoutMovingThePointer) {
     QCursor::setPos(3, 4);
     TFrmCreat d;
     d.move(300, 200);

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"+65", "12000", "-65"},
                    {"ListItemKeyDown:A", "ListItemKeyUp:A"}},
         // The literal rule compares state * 32 + extended * 8 + code: 32 + 65 == 0 + 97.
-        RecordCase{"MendedPressOf65AndReleaseOf97AreBothKept",
+        RecordCase{"PressOf65AndReleaseOf97AreBothKept",
                    false,
                    false,
                    0,
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"+65", "-97"},
                    {"ListItemKeyDown:A", "ListItemKeyUp:NUMPAD 1"}},
         // 32 + 8 + 45 (Insert, extended) == 32 + 53 (the key 5).
-        RecordCase{"MendedExtendedKeyAndPlainKeyEightHigherAreBothKept",
+        RecordCase{"ExtendedKeyAndPlainKeyEightHigherAreBothKept",
                    false,
                    false,
                    0,
@@ -180,9 +180,9 @@ TEST_F(MacroManagerTest, WhileRecordingOnlyStopOkAndCancelAreEnabled) {
     });
 }
 
-// Mended: the options disabled for a recording painted as not pressed, so the delay option in
-// force looked off while it recorded.
-TEST_F(MacroManagerTest, MendedOptionsInForceStillLookPressedWhileARecordingDisablesThem) {
+// The options disabled for a recording still paint as pressed when in force, so the delay
+// option in force does not look off while it records.
+TEST_F(MacroManagerTest, OptionsInForceStillLookPressedWhileARecordingDisablesThem) {
     TMACROKEYINFO withDelays = macroNamed("Timed");
     withDelays.nAutoAddDelay = 1;
     setList({withDelays});

@@ -80,9 +80,9 @@ TEST_F(MacroManagerTest, ClickingAMacroShowsItsActionsAndSelectingAnActionMovesT
     });
 }
 
-// Mended: "Total Actions" changed only during a recording, so a saved macro reopened with 0
-// entries above its rows; it shows the count of the macro shown.
-TEST_F(MacroManagerTest, MendedTotalActionsShowsTheCountOfTheMacroShown) {
+// "Total Actions" shows the count of the macro shown, on opening and on every change of macro,
+// not only during a recording: a saved macro reopened shows its own count above its rows.
+TEST_F(MacroManagerTest, TotalActionsShowsTheCountOfTheMacroShown) {
     setList({recorded("Rec"), macroNamed("Other", {keyAction(1, 0x43), keyAction(0, 0x43)})});
     answers = {1, 1};
     run([&](TFrmMacro& w) {
@@ -228,7 +228,7 @@ TEST_F(MacroManagerTest, OkWritesEveryMacroFileAndHandsBackTheListAndIndex) {
     EXPECT_EQ(list.nMacroInfoCount, 0);
 }
 
-TEST_F(MacroManagerTest, MendedAnUnwritableFileShowsWhyAndStillHandsBackTheEditedList) {
+TEST_F(MacroManagerTest, AnUnwritableFileShowsWhyAndStillHandsBackTheEditedList) {
     setList({recorded("Rec"), macroNamed("Other")});
     // A folder where Rec's file goes stops that write even for root; a read-only folder (for
     // other users) stops every write.
@@ -295,9 +295,9 @@ TEST_F(MacroManagerTest, ScrollArrowsMoveTheMacroListByOneRow) {
     });
 }
 
-// Mended: only the two lists took the keyboard (no button could be reached), and nothing
-// showed which control had it.
-TEST_F(MacroManagerTest, MendedTabReachesTheControlsInReadingOrderAndEachShowsTheGlow) {
+// Every control takes the keyboard, the buttons as well as the two lists, and the one that has
+// it shows so.
+TEST_F(MacroManagerTest, TabReachesTheControlsInReadingOrderAndEachShowsTheGlow) {
     setList({recorded("Rec"), macroNamed("Other")});
     run([&](TFrmMacro& w) {
         EXPECT_EQ(QApplication::focusWidget(), w.ListBoxMacroList) << "the list has the focus at first";

@@ -429,10 +429,10 @@ TEST_F(MenuShowing, TheSelectedIdSelectsItsRowOnEveryLevel) {
     }
 }
 
-// As first written, an opening without an id used the id that the last id-giving opening of
-// any menu stored: after a button's menu was opened on "Right Click" (2), the preset menu
-// showed "Load from file" (2) as chosen.
-TEST_F(MenuShowing, MendedPresetMenuOpenedWithoutAnIdSelectsNoRowByAnotherMenusId) {
+// An opening without an id selects no row: the id that the last id-giving opening of any menu
+// stored is not its own. After a button's menu is opened on "Right Click" (2), the preset menu
+// shows no row chosen, not "Load from file" (2).
+TEST_F(MenuShowing, PresetMenuOpenedWithoutAnIdSelectsNoRowByAnotherMenusId) {
     TuiMenuEx& preset = newMenu();
     for (const char* caption : {"Default Profile", "Load from file", "Save to file"})
         preset.Items.Add(caption);

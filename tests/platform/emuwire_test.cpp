@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 using platform::emu::MessageWriter;
 using platform::emu::MsgType;
 
-// Mended: the reply's time limit used to start again with every other message, so a steady
-// stream of input reports kept a request waiting for as long as the stream lasted.
+// The reply's time limit runs from the request, not from the last message that came, so that a
+// steady stream of input reports cannot keep a request waiting for as long as the stream lasts.
 TEST(EmuWireRequest, OneDeadlinePerRequestWhateverElseArrives) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
@@ -66,10 +66,10 @@ TEST(EmuWireRequest, OneDeadlinePerRequestWhateverElseArrives) {
     EXPECT_FALSE(streamRanOut); // the request gave up while they still came
 }
 
-// Mended: the emulator client connected to whatever socket the path named, so another user's
-// socket there heard everything written to "the mouse". The other user's server tells through
-// a pipe whether any connection brought it a byte.
-TEST(EmuWirePeer, ASocketOfAnotherUserHearsNothing_MendedFault) {
+// The emulator client connects only to a socket of its own user, not to whatever socket the path
+// names: another user's socket there would hear everything written to "the mouse". The other
+// user's server tells through a pipe whether any connection brought it a byte.
+TEST(EmuWirePeer, ASocketOfAnotherUserHearsNothing) {
     if (!kxtest::OtherUser::available()) GTEST_SKIP() << kxtest::OtherUser::whyUnavailable();
     kxtest::TempEnv env;
     const QString folder = env.path("other");

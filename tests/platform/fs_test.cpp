@@ -231,7 +231,7 @@ TEST(Files, SaveThroughALinkLoopFailsAndWritesNothing) {
 
 // What root writes (the driver copy, the service records, the device tree, logs) goes into an
 // open folder and never through a link: the link stays, what it names is untouched.
-TEST(Files, RootsWritersNeverWriteThroughALink_MendedFault) {
+TEST(Files, RootsWritersNeverWriteThroughALink) {
     kxtest::TempEnv env;
     const QString folder = env.path("state");
     QDir().mkpath(folder);
@@ -262,7 +262,7 @@ TEST(Files, RootsWritersNeverWriteThroughALink_MendedFault) {
     ::close(fd);
 }
 
-TEST(Files, MendOnlyOwnTemporaryFilesOlderThanTheLimitAreSweptAway) {
+TEST(Files, OnlyOwnTemporaryFilesOlderThanTheLimitAreSweptAway) {
     kxtest::TempEnv env;
     const QString folder = env.path("store");
     QDir().mkpath(folder);

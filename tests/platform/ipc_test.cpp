@@ -168,10 +168,10 @@ TEST_F(Ipc, ASilentPeerFreesTheSenderAfterASecondWithoutRunningItsEventLoop) {
     EXPECT_FALSE(ranMeanwhile) << "the sender's event loop did not run while it waited";
 }
 
-// Mended: a connection that never sent its frame used to be kept for ever, so a process that
-// opened 32 and stayed silent made the window unreachable. Silent connections, and one that
-// sent only part of its frame, are dropped after the limit; the window is reachable again.
-TEST_F(Ipc, ConnectionsThatSendNoWholeFrameAreDroppedAfterTheLimit_MendedFault) {
+// A connection is not kept for ever waiting for its frame, or a process that opened 32 and stayed
+// silent would make the window unreachable. Silent connections, and one that sent only part of
+// its frame, are dropped after the limit; the window is reachable again.
+TEST_F(Ipc, ConnectionsThatSendNoWholeFrameAreDroppedAfterTheLimit) {
     OtherWindow other("Busy");
     const sockaddr_un address = addressOf("Busy");
     std::vector<int> silent;

@@ -116,9 +116,10 @@ TEST(Registry, RefusesNamesThatLeaveTheKeyAndKeysThatAreMissing) {
 }
 
 TEST(Registry, LongValueNamesThatPassTheCheckAreWritten) {
-    // Names of 242 to 251 bytes once passed the name check and then failed in the atomic
-    // write with "File name too long". Whatever the check lets through is now written, under
-    // either type and through a change of type; anything longer is refused and writes nothing.
+    // The name check leaves room for the longest file of a value ("Name.dword~"), so that a
+    // name of 242 to 251 bytes cannot pass it and then fail in the atomic write with "File name
+    // too long". Whatever the check lets through is written, under either type and through a
+    // change of type; anything longer is refused and writes nothing.
     kxtest::TempEnv env;
     RegistryKey key = openKey();
     struct Case {
@@ -153,9 +154,10 @@ TEST(Registry, LongValueNamesThatPassTheCheckAreWritten) {
 }
 
 TEST(Registry, ATypeChangeCutShortByACrashLeavesOneValue) {
-    // A change of type once wrote the new file and then removed the old one; a crash between
-    // left both, and the binary one won even when it was the older. Now the old file is set
-    // aside first. Each row is what a crash at one step of "Number": 7 -> binary "new" leaves.
+    // A change of type sets the old file aside before the new one is written: a crash between
+    // writing the new file and removing the old one would leave two live files, and the binary
+    // one would win even when it was the older. Each row is what a crash at one step of
+    // "Number": 7 -> binary "new" leaves.
     const QByteArray seven("\x07\x00\x00\x00", 4);
     struct Case {
         const char* step;

@@ -79,8 +79,9 @@ QString writeOpener(const kxtest::TempEnv& env, int exitCode) {
 
 } // namespace
 
-// A document the desktop's opener could not open was only mentioned on standard error.
-TEST(Shell, MendAnOpenerThatFailsIsReportedLaterAndOneThatSucceedsIsNot) {
+// A document the desktop's opener cannot open is reported to the caller once the opener ends
+// with its failure code, so that the window can tell the user and not only standard error.
+TEST(Shell, AnOpenerThatFailsIsReportedLaterAndOneThatSucceedsIsNot) {
     kxtest::ensureCoreApplication();
     kxtest::TempEnv env;
     const struct {

@@ -42,7 +42,7 @@ void chmodPath(const QString& path, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-TEST(Trust, EveryFolderAboveAPathCounts_MendedFault) {
+TEST(Trust, EveryFolderAboveAPathCounts) {
     const struct {
         const char* name;
         std::function<void(const Tree&)> prepare;
@@ -135,7 +135,7 @@ TEST(Trust, AWritersFolderIsMadeAndCheckedLevelByLevel) {
     EXPECT_FALSE(QFileInfo::exists(tree.leaf() + "/c"));
 }
 
-TEST(Trust, AsRootTestSwitchesWhoseTargetOthersCouldChangeAreIgnored_MendedFault) {
+TEST(Trust, AsRootTestSwitchesWhoseTargetOthersCouldChangeAreIgnored) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: the switches are checked only when the program runs as root";
     kxtest::TempEnv env;
     const Tree tree(env);

@@ -178,10 +178,10 @@ bool closedWithin(int fd, int ms) {
     return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
-// Mended: a reader that ended on a failure kept its node open and grabbed, so that pointer stayed
-// frozen while the program ran. The node here is one end of a socket pair: the reader's end
+// A reader that ends on a failure closes its node and so releases its grab, or that pointer would
+// stay frozen while the program runs. The node here is one end of a socket pair: the reader's end
 // failing is the other end shutting its writes, and the reader closing its end shows at the other.
-TEST(PointerReaderEnd, AReaderThatFailsReleasesItsNodeAndSaysSoOnce_MendedFault) {
+TEST(PointerReaderEnd, AReaderThatFailsReleasesItsNodeAndSaysSoOnce) {
     RecordingSink sink;
     QObject dispatcher;
     const int stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

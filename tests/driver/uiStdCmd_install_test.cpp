@@ -219,7 +219,7 @@ TEST_F(InstallTest, DecisionsPerDevice) {
     }
 }
 
-TEST_F(InstallTest, AFilterWithAProblemIsInstalledAgainThreeTimesAtMost_MendedFault) {
+TEST_F(InstallTest, AFilterWithAProblemIsInstalledAgainThreeTimesAtMost) {
     World w(Windows64);
     w.setup.writeConfig(ToolWay);
     const ds::Node n = w.setup.vendorNodes().at(0);
@@ -233,7 +233,7 @@ TEST_F(InstallTest, AFilterWithAProblemIsInstalledAgainThreeTimesAtMost_MendedFa
     EXPECT_EQ(cmd.InstallLog().filter("still reports a problem").size(), 1);
 }
 
-TEST_F(InstallTest, DirectWayMakesOurServiceAndAddsOurFilterToTheOthers_MendedFault) {
+TEST_F(InstallTest, DirectWayMakesOurServiceAndAddsOurFilterToTheOthers) {
     World w(Windows64);
     w.setup.writeConfig(DirectWay);
     w.setup.addKernelService("otherflt", w.setup.programFolder() + "/DRIVERX64/usbrvtk00001.sys");
@@ -325,7 +325,7 @@ TEST_F(InstallTest, DirectWayReconfiguresOurOwnService) {
     EXPECT_TRUE(w.setup.vendorNodes().at(0).lowerFilters.isEmpty());
 }
 
-TEST_F(InstallTest, AFailedCopyKeepsTheInstalledFileAndChangesNothing_MendedFault) {
+TEST_F(InstallTest, AFailedCopyKeepsTheInstalledFileAndChangesNothing) {
     World w(Windows64);
     w.setup.writeConfig(DirectWay);
     kxtest::writeFile(w.setup.installedDriver(), "the driver that runs");
@@ -343,7 +343,7 @@ TEST_F(InstallTest, AFailedCopyKeepsTheInstalledFileAndChangesNothing_MendedFaul
     EXPECT_EQ(cmd.InstallLog().filter("could not be copied").size(), 1);
 }
 
-TEST_F(InstallTest, RemovalTakesOurEntryOffEveryListedDeviceThenDeletesTheServiceOnce_MendedFault) {
+TEST_F(InstallTest, RemovalTakesOurEntryOffEveryListedDeviceThenDeletesTheServiceOnce) {
     kxtest::TempEnv env;
     kxtest::DriverSetup setup(env);
     const auto previous = platform::setOsFacts(Windows64);
@@ -373,7 +373,7 @@ TEST_F(InstallTest, RemovalTakesOurEntryOffEveryListedDeviceThenDeletesTheServic
     platform::setOsFacts(previous);
 }
 
-TEST_F(InstallTest, HostileSettingsAreRefusedAndTouchNothing_MendedFault) {
+TEST_F(InstallTest, HostileSettingsAreRefusedAndTouchNothing) {
     const struct {
         const char* name;
         QByteArray config;
@@ -432,7 +432,7 @@ TEST_F(InstallTest, HostileSettingsAreRefusedAndTouchNothing_MendedFault) {
     }
 }
 
-TEST_F(InstallTest, AHangingToolIsEndedByTheTimeLimit_MendedFault) {
+TEST_F(InstallTest, AHangingToolIsEndedByTheTimeLimit) {
     World w(Windows64);
     w.env.setVar("KX_DIFXCMD_DELAY_MS", "60000");
     w.setup.writeConfig(ToolWay);
@@ -465,7 +465,7 @@ TEST_F(InstallTest, AnUnreadableTreeMeansNoEnumeration) {
 // A user who may change the program folder swaps the package folder with one of their own, over
 // and over, while the service's passes run (each would run the installer tool). The tool and the
 // folder the check saw must be what runs: their tool never runs, however the race falls.
-TEST_F(InstallTest, AnotherUsersSwapOfThePackageFolderNeverRunsTheirTool_MendedFault) {
+TEST_F(InstallTest, AnotherUsersSwapOfThePackageFolderNeverRunsTheirTool) {
     if (!kxtest::OtherUser::available()) GTEST_SKIP() << kxtest::OtherUser::whyUnavailable();
     World w(Windows64);
     w.setup.writeConfig(ToolWay);
@@ -506,7 +506,7 @@ TEST_F(InstallTest, AnotherUsersSwapOfThePackageFolderNeverRunsTheirTool_MendedF
 
 // Root's writes: the driver copy, the service records and their journal, the device tree. A link
 // in their place (or in place of the drivers folder) never carries a write to what it names.
-TEST_F(InstallTest, RootNeverWritesThroughALink_MendedFault) {
+TEST_F(InstallTest, RootNeverWritesThroughALink) {
     const struct {
         const char* name;
         QByteArray victim; // what the linked file holds, and must still hold

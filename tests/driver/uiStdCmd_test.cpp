@@ -110,7 +110,7 @@ TEST_F(TuiSTDCommandTest, DeviceNameAbcReachesTheSocketAbc) {
     EXPECT_EQ(defaultRequests, 0);
 }
 
-TEST_F(TuiSTDCommandTest, RefusedNamesAreReportedAndDeviceRWOpensNothing_MendedFault) {
+TEST_F(TuiSTDCommandTest, RefusedNamesAreReportedAndDeviceRWOpensNothing) {
     // Without the check, "-x" and the long name would reach a driver serving them, and the
     // others would lead out of the control-device folder.
     const QString longName(65, 'a');
@@ -213,7 +213,7 @@ TEST_F(TuiSTDCommandTest, DeviceRWAgainstFakeDrivers) {
     }
 }
 
-TEST_F(TuiSTDCommandTest, CountsOutsideTheChannelAreRefusedBeforeAnyIO_MendedFault) {
+TEST_F(TuiSTDCommandTest, CountsOutsideTheChannelAreRefusedBeforeAnyIO) {
     std::atomic<int> requests{0};
     auto driver =
         fakeDriver("usbrvtk00001", [&](std::uint32_t, QByteArray&) { return ++requests, ERROR_SUCCESS; });
@@ -247,8 +247,9 @@ TEST_F(TuiSTDCommandTest, HardwareIdsInConfigUsbList) {
         EXPECT_EQ(cmd.HardwareIdsInConfigUsbList(c.given), c.listed) << c.name;
 }
 
-TEST(IsWindows64Test, NativeArchitectureAndBitness_MendedFault) {
-    // A 64-bit process on 64-bit Windows was taken for 32-bit (only WOW64 counted).
+TEST(IsWindows64Test, NativeArchitectureAndBitness) {
+    // A 64-bit process on 64-bit Windows counts as 64-bit: the process's own bitness counts as
+    // well as WOW64, which only a 32-bit process runs under.
     struct Case {
         const char* name;
         std::optional<std::uint16_t> native;

@@ -107,8 +107,8 @@ mode_t modeOf(const QString& path) {
 } // namespace
 
 TEST(Files, ReplaceWritesNamesUpToTheLongestTheFolderAllows) {
-    // The temporary file once took the target's name plus eight bytes, so names that the
-    // folder allows failed with "File name too long".
+    // The temporary file's name is short and does not grow with the target's, so that no name
+    // the folder allows fails with "File name too long".
     kxtest::TempEnv env;
     for (int length : {200, 247, 248, 254, 255}) {
         const QString name(length, QLatin1Char('n'));
@@ -180,8 +180,8 @@ TEST(Files, SaveKeepsTheFileModeInsteadOfWideningIt) {
 }
 
 TEST(Files, SaveThroughASymlinkChangesItsTargetAndKeepsTheLink) {
-    // A save through a link once replaced the link with a plain file, so the file the link
-    // pointed to kept the old data.
+    // A save through a link writes the file the link points to and keeps the link: replacing the
+    // link with a plain file would leave that file with the old data.
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, const char*>> links; // link -> what it points to

@@ -215,7 +215,7 @@ TEST_F(DataModule, StoredIndexesOutOfRangeFallBackToZero) {
     EXPECT_EQ(dm->FProfileIndex, 0);
 }
 
-TEST_F(DataModule, MendStartUpSweepsStaleTemporaryFilesOfCutSavesFromEveryFolderItSavesInto) {
+TEST_F(DataModule, StartUpSweepsStaleTemporaryFilesOfCutSavesFromEveryFolderItSavesInto) {
     QString keyFolder, macroFolder;
     {
         auto first = kxtest::startDataModule();
@@ -324,9 +324,9 @@ TEST_F(DataModule, ChangeOfFileNameRefusesNamesOfOtherRecords) {
     EXPECT_FALSE(storedValue(profileFileName(0)).isEmpty()) << "the value under the old name stays";
 }
 
-// A profile file that holds only its 60-byte header once showed the previous profile's settings
-// on a switch, and the next save wrote them into that file. It is refused: the profile takes its
-// defaults, and the damaged file is kept beside the original.
+// A profile file that holds only its 60-byte header is refused, or a switch would show the
+// previous profile's settings and the next save would write them into that file: the profile
+// takes its defaults, and the damaged file is kept beside the original.
 TEST_F(DataModule, ShortProfileFileIsRefusedAndNeverCarriesAnotherProfilesBytes) {
     {
         auto dm = kxtest::startDataModule();
@@ -384,8 +384,9 @@ TEST_F(DataModule, ShortGroupValueTakesItsDefaultsWithTheNamesSoSavesWork) {
     EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 6) << "saved, and found at the next start";
 }
 
-// A profile file that cannot be read at start-up (here: larger than any profile file is read)
-// was overwritten by the next save of all profiles with the defaults that stood in for it.
+// A profile file that cannot be read at start-up (here: larger than any profile file is read) is
+// left alone by saves of all profiles, rather than overwritten with the defaults that stand in
+// for it, until the profile itself changes.
 TEST_F(DataModule, UnreadableProfileFileIsLeftAloneBySavesUntilTheProfileChanges) {
     {
         auto dm = kxtest::startDataModule(); // lays down the defaults
@@ -417,8 +418,8 @@ TEST_F(DataModule, UnreadableProfileFileIsLeftAloneBySavesUntilTheProfileChanges
     EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(saved)->ConfigInfo.PointerSpeed, 8);
 }
 
-// A new file name in a folder that did not exist once changed the record while the component
-// kept the old folder, so saves went to one folder and the next start looked in the other.
+// A new file name in a folder that does not exist changes the record and the component together,
+// so that saves go to the folder where the next start looks.
 TEST_F(DataModule, ChangeOfFileNameIntoAMissingFolderKeepsComponentAndRecordInStep) {
     auto dm = kxtest::startDataModule();
     const QString fresh = env.path("fresh");

@@ -119,9 +119,9 @@ TEST_F(ProfileFiles, LoadProfileFileTakesAValidFileIntoTheCurrentProfile) {
     EXPECT_EQ(storedValue("KXProfile1.pfd"), before);
 }
 
-// A preset that was missing, short or of another version was refused without a word: the user
-// clicked and nothing happened.
-TEST_F(ProfileFiles, MendARefusedFileSaysWhatIsWrongWithIt) {
+// A preset that is missing, short or of another version is refused with a message saying what is
+// wrong with it, so that the user who clicked learns why nothing happened.
+TEST_F(ProfileFiles, ARefusedFileSaysWhatIsWrongWithIt) {
     const struct {
         const char* name;
         QByteArray data; // none: the file is missing
@@ -200,8 +200,9 @@ TEST_F(ProfileFiles, LoadThroughTheDialogRefusesWithoutChangingAnything) {
     EXPECT_TRUE(storedValue("KXPROFILE.pfd").size() == qsizetype(sizeof(TALLGAMESINFO)));
 }
 
-// Saving profile 1 as profile 2's stored file replaced profile 2 without a word.
-TEST_F(ProfileFiles, MendSaveRefusesTheStoredFileOfAnotherProfile) {
+// Saving profile 1 as the stored file of another profile is refused, however the path names it,
+// as it would replace that profile without a word.
+TEST_F(ProfileFiles, SaveRefusesTheStoredFileOfAnotherProfile) {
     const QString folder = GetProfileFolder();
     QFile::link(folder, env.path("linked"));
     kxtest::writeFile(folder + "/Other.pfd", "an export of an earlier day");
@@ -215,7 +216,7 @@ TEST_F(ProfileFiles, MendSaveRefusesTheStoredFileOfAnotherProfile) {
         {folder + "/../" + QFileInfo(folder).fileName() + "/KXProfile3.pfd", true},
         {env.path("linked/KXProfile5.pfd"), true},
         {folder + "/KXProfile1.pfd", false}, // the current profile's own file
-        {folder + "/Other.pfd", false},      // any other file is replaced as before
+        {folder + "/Other.pfd", false},      // any other file is replaced
         {folder + "/kxprofile2.pfd", false}, // file names keep their case
     };
     for (const auto& c : cases) {

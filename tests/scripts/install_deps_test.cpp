@@ -45,8 +45,8 @@ protected:
     QString bin_ = env_.path("bin");
 };
 
-// Mended: without sudo the script failed with "sudo: command not found", and apt's progress was
-// thrown away, so a 150 MB download looked like a hang.
+// Without sudo the script says what to run as root rather than failing with "sudo: command not
+// found"; with it, apt's progress shows, so that a 150 MB download does not look like a hang.
 TEST_F(InstallDeps, NotRootWithoutSudoSaysWhatToRun) {
     QString output;
     EXPECT_EQ(run(output), 1);

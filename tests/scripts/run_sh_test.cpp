@@ -47,9 +47,10 @@ protected:
     RunScript run{env};
 };
 
-// Mended: every start ran the configure step again (about 3 s), and the preset profile of the
-// "PRESET" menu was not among what the run built, so that menu found no file.
-TEST_F(RunScriptTest, ConfiguresOnlyAnUnconfiguredBuildAndBuildsEveryFileTheProgramsLoad_MendedFault) {
+// The run configures only a build that is not configured yet (the configure step takes about
+// 3 s at every start otherwise), and it builds every file the programs load, the preset profile
+// of the "PRESET" menu among them, without which that menu finds no file.
+TEST_F(RunScriptTest, ConfiguresOnlyAnUnconfiguredBuildAndBuildsEveryFileTheProgramsLoad) {
     startRun();
     interruptRun();
     startRun();
@@ -72,10 +73,10 @@ TEST_F(RunScriptTest, ConfiguresOnlyAnUnconfiguredBuildAndBuildsEveryFileTheProg
         EXPECT_TRUE(commands.contains(QStringLiteral("bin/") + file)) << file;
 }
 
-// Mended: without XDG_RUNTIME_DIR the run used /tmp/kx-run-<uid>, whoever had made it, and left
-// it behind. The run's files now go in a new private folder, removed when the run ends; in a
-// session, inside the session's folder, which the programs keep using to find each other.
-TEST_F(RunScriptTest, TheRunsFilesGoInANewPrivateFolderRemovedAtTheEnd_MendedFault) {
+// The run's files go in a new private folder, removed when the run ends, never in a fixed
+// /tmp/kx-run-<uid> that anyone may have made first; in a session, inside the session's folder,
+// which the programs keep using to find each other.
+TEST_F(RunScriptTest, TheRunsFilesGoInANewPrivateFolderRemovedAtTheEnd) {
     run.configure();
     for (const bool session : {false, true}) {
         SCOPED_TRACE(session ? "XDG_RUNTIME_DIR set" : "no XDG_RUNTIME_DIR");
@@ -125,9 +126,9 @@ TEST_F(RunScriptTest, CtrlCEndsEveryProcessOfTheRunTheMonitorsWindowIncluded) {
     expectEveryProgramEnded();
 }
 
-// Mended: the emulator's line for each command the mouse took (several per Apply) pushed the
-// unplug and plug commands the run prints out of view. They show only when asked for.
-TEST_F(RunScriptTest, TheEmulatorSaysEachCommandOnlyWhenAsked_MendedFault) {
+// The emulator's line for each command the mouse takes (several per Apply) shows only when asked
+// for, so that it does not push the unplug and plug commands the run prints out of view.
+TEST_F(RunScriptTest, TheEmulatorSaysEachCommandOnlyWhenAsked) {
     run.configure();
     for (const bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "KX_RUN_VERBOSE=1" : "default");

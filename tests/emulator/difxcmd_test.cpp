@@ -94,7 +94,7 @@ TEST_F(DIFxCmdTest, InstallAndRemoveOurFilterOnly) {
 
 // DIFxCmd runs as root: its log is never opened through a link, and as root a log below a folder
 // others may change is ignored (the tool says so and runs on).
-TEST_F(DIFxCmdTest, TheLogNeverFollowsALinkAndAsRootIgnoresAnUnsafeFolder_MendedFault) {
+TEST_F(DIFxCmdTest, TheLogNeverFollowsALinkAndAsRootIgnoresAnUnsafeFolder) {
     kxtest::writeFile(env.path("victim"), "private");
     QFile::link(env.path("victim"), env.path("tool.log"));
     env.setVar("KX_DIFXCMD_LOG", env.path("tool.log").toStdString());

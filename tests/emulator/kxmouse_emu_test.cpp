@@ -94,8 +94,8 @@ double cpuSeconds(qint64 pid) {
     return double(user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
-// Mended: with no file descriptor left for a new client, the emulator used to retry accept at
-// once, forever, at full processor load. It backs off and serves the waiting clients once
+// With no file descriptor left for a new client, the emulator backs off rather than retrying
+// accept at once, forever, at full processor load, and serves the waiting clients once
 // descriptors are free again.
 TEST_F(EmulatorTest, FailedAcceptBacksOffInsteadOfSpinning) {
     const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
@@ -293,10 +293,10 @@ TEST_F(EmulatorTest, CommandLineRefusesWhatItCannotDo) {
     EXPECT_EQ(emu.dump(0x40, 2), QByteArray(2, '\0'));
 }
 
-// Mended: numbers that were not numbers and numbers out of range, odd hex, known commands with
-// the wrong number of words, unknown options and options after the command all used to get one
-// vague answer ("unknown command", "--verbose needs a value"), and a dump past the end of the
-// memory answered with fewer bytes than asked for.
+// Each mistake on the command line gets an answer that names it, not one vague answer such as
+// "unknown command": numbers that are not numbers and numbers out of range, odd hex, known
+// commands with the wrong number of words, unknown options and options after the command. A
+// dump past the end of the memory is refused rather than answered with fewer bytes than asked.
 TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
     kxtest::Emulator emu(env);
     const QString s = emu.socketPath();
@@ -351,7 +351,7 @@ TEST_F(EmulatorTest, CommandLineErrorsSayWhatIsWrong) {
     EXPECT_EQ(run({"ctl", "--socket", s, "dump", "65535", "0x1"}), "00\n");
 }
 
-// Mended: serve used to say nothing, so whoever started it by hand could not tell where it was.
+// serve says where it listens, so that whoever starts it by hand can tell where it is.
 TEST_F(EmulatorTest, ServeSaysWhereItListens) {
     const QString socket = env.runtimeDir() + "/kxmouse-emu.sock";
     QProcess emu;

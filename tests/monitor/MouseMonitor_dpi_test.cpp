@@ -129,14 +129,14 @@ TEST(MonitorCpiUnit, WithoutTheDriverEveryTableIsStillSentAndTheNextOneArrives) 
     EXPECT_EQ(tablesAt(filter).at(0), hexOf(w.FCPIUNIT));
 }
 
-TEST(MonitorCpiUnit, ALevelReadAtStartThatTheDriverDoesNotHaveLeavesLevelZero_MendedFault) {
+TEST(MonitorCpiUnit, ALevelReadAtStartThatTheDriverDoesNotHaveLeavesLevelZero) {
     MonitorWindow rig;
     setMouseLevel(10);
     TKorbanixMonMain& w = rig.open();
     EXPECT_EQ(+w.FCPIUNIT.CurrentCpi, 0);
 }
 
-TEST(MonitorCpiUnit, AMouseArrivingAfterStartGetsItsOwnLevelAtTheDriver_MendedFault) {
+TEST(MonitorCpiUnit, AMouseArrivingAfterStartGetsItsOwnLevelAtTheDriver) {
     MonitorWindow::Options absent;
     absent.mouse = false;
     MonitorWindow rig(absent);

@@ -146,7 +146,7 @@ TEST(MonitorReports, ModeSwitchesFromBothReportsSwitchStoreAndRebuild) {
     EXPECT_TRUE(rig.launches.empty());
 }
 
-TEST(MonitorReports, MendAModeSwitchKeepsWhatTheConfigurationProgramStoredInTheGroupMeanwhile) {
+TEST(MonitorReports, AModeSwitchKeepsWhatTheConfigurationProgramStoredInTheGroupMeanwhile) {
     MonitorWindow rig;
     FilterEmulator filter(rig.env, kDriver);
     rig.open();
@@ -197,7 +197,7 @@ TEST(MonitorReports, ALevelReachesTheDriverOnceAfterTheLastOfABurst) {
     EXPECT_EQ(levelsAt(filter), QStringList({"0300", "0200"}));
 }
 
-TEST(MonitorReports, ALevelTheDriverDoesNotHaveIsIgnored_MendedFault) {
+TEST(MonitorReports, ALevelTheDriverDoesNotHaveIsIgnored) {
     MonitorWindow rig;
     FilterEmulator filter(rig.env, kDriver);
     TKorbanixMonMain& w = rig.open();

@@ -91,7 +91,7 @@ TEST(MouseMonitor, UnplugHidesTheTrayAtOnceAndPlugRaisesTheConfigurationProgramA
 
 // The mouse is unplugged and plugged again before the watch handles the removal notice: the
 // watch's snapshots then show nothing gone and nothing new (here: the watch reports nothing).
-TEST(MouseMonitor, AQuickReplugThatTheWatchMissesIsFoundAgainAfterTheReaderLoss_MendedFault) {
+TEST(MouseMonitor, AQuickReplugThatTheWatchMissesIsFoundAgainAfterTheReaderLoss) {
     MonitorWindow rig;
     TKorbanixMonMain& w = rig.open();
     w.uiHIDEventEx1->OnNewDeviceArrival = nullptr;
@@ -105,11 +105,12 @@ TEST(MouseMonitor, AQuickReplugThatTheWatchMissesIsFoundAgainAfterTheReaderLoss_
     EXPECT_TRUE(waitUntil([] { return inputReportsHandled() == 1; }, 3000)) << "the mouse is read again";
 }
 
-// Mended: the start-up's device check read whether the mouse was there, then its ids, by which
-// the watch judges a later removal. An unplug between the two left the ids empty: the watch took
-// the unplug for another device's, and the monitor never told the configuration program to quit.
-// The mouse goes, or comes, in exactly that moment here.
-TEST(MouseMonitor, AnUnplugOrPlugWhileTheStartUpChecksIsSeen_MendedFault) {
+// The start-up's device check reads the mouse's ids, by which the watch judges a later removal,
+// before it reads whether the mouse is there: read after, an unplug between the two would leave
+// the ids empty, the watch would take the unplug for another device's, and the monitor would
+// never tell the configuration program to quit. The mouse goes, or comes, in exactly that moment
+// here.
+TEST(MouseMonitor, AnUnplugOrPlugWhileTheStartUpChecksIsSeen) {
     struct Case {
         const char* name;
         bool mouseAtStart; // then it is unplugged, else plugged
@@ -168,7 +169,7 @@ TEST(MouseMonitor, MouseAbsentAtStartHidesTheTrayAndAsksARunningConfigurationPro
     }
 }
 
-TEST(MouseMonitor, TwoChecksWhileThePresentMouseIsReadHandleEachReportOnce_MendedFault) {
+TEST(MouseMonitor, TwoChecksWhileThePresentMouseIsReadHandleEachReportOnce) {
     MonitorWindow::Options o;
     o.interfaces = 2;
     MonitorWindow rig(o);
@@ -202,7 +203,7 @@ TEST(MouseMonitor, ArrivalsAndRemovalsCloseTogetherLeadToOneCheckAfterTheLast) {
 }
 
 // Which reported ids start the delayed check.
-TEST(MouseMonitor, OnlyIdsOfTheMouseStartTheCheckAlsoWithAnEmptyIncludeList_MendedFault) {
+TEST(MouseMonitor, OnlyIdsOfTheMouseStartTheCheckAlsoWithAnEmptyIncludeList) {
     struct Case {
         const char* name;
         bool emptyList;
@@ -251,7 +252,7 @@ TEST(MouseMonitor, ReloadMessageFollowsTheStoredGroupAndProfileAndRebuildsTheDri
     EXPECT_EQ(MonitorSeamCalls().SetupWheelHook, before.SetupWheelHook + 1);
 }
 
-TEST(MouseMonitor, MendReloadReadsAProfileUnderTheFileNameTheStoredGroupGivesItNow) {
+TEST(MouseMonitor, ReloadReadsAProfileUnderTheFileNameTheStoredGroupGivesItNow) {
     MonitorWindow rig;
     rig.open();
     // The configuration program loaded "Mine.pfd" into profile 1 and stored it under that name.
@@ -298,7 +299,7 @@ TEST(MouseMonitor, LanguageMessageSetsTheTextsAgainAndSwitchesOnlyWhenTheStoredL
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString::fromUtf8("Korbanix 游戏鼠标监控"));
 }
 
-TEST(MouseMonitor, StoredLanguageSelectsTheSameLanguageWithAndWithoutUiLocal_MendedFault) {
+TEST(MouseMonitor, StoredLanguageSelectsTheSameLanguageWithAndWithoutUiLocal) {
     struct Case {
         bool uiLocal;
         int stored;

@@ -103,7 +103,7 @@ TEST(MonitorWheel, WhichDirectionsAreHooked) {
 }
 
 // Such a direction would be swallowed and do nothing: it keeps its own turn instead.
-TEST(MonitorWheel, ARecordThatIsNoWheelFunctionIsNotHooked_MendedFault) {
+TEST(MonitorWheel, ARecordThatIsNoWheelFunctionIsNotHooked) {
     for (const HookCase& c : {
              HookCase{"all-zero up record", kNone, kWheelDown, {}},
              HookCase{"a row beyond the table", kWheelUp, Func{1, 6}, {}},
@@ -150,7 +150,7 @@ TEST(MonitorWheel, InvertedWheelInjectsTheOtherTurnWhichPassesTheHook) {
     EXPECT_EQ(w.feed.injected(3, 0).size(), 2u);
 }
 
-TEST(MonitorWheel, ABurstOfNotchesRunsItsActionsInArrivalOrderNeverInterleaved_MendedFault) {
+TEST(MonitorWheel, ABurstOfNotchesRunsItsActionsInArrivalOrderNeverInterleaved) {
     WheelRig w(kVolumeUp, kVolumeDown);
     // The notches arrive faster than one action takes: each is swallowed at once.
     EXPECT_EQ(w.notch(kNotchUp).verdict, "B");
@@ -164,7 +164,7 @@ TEST(MonitorWheel, ABurstOfNotchesRunsItsActionsInArrivalOrderNeverInterleaved_M
 }
 
 // The hook callback only posts: no pause of an action runs inside it or inside the message.
-TEST(MonitorWheel, TheHookAndTheMessageReturnAtOnce_MendedFault) {
+TEST(MonitorWheel, TheHookAndTheMessageReturnAtOnce) {
     WheelRig w(kVolumeUp, kWheelDown);
     bool blocked = false;
     QElapsedTimer clock;

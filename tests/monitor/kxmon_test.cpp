@@ -108,9 +108,9 @@ TEST(Kxmon, ASecondStartEndsAtOnceAndTheFirstRunsOn) {
     EXPECT_EQ(first.process.exitCode(), 0);
 }
 
-// Mended: without a private runtime folder the monitor ended at once with 0 and said nothing, as
-// a second copy does, so the autostarted monitor never ran and nobody learnt why.
-TEST(Kxmon, WithoutAPrivateRuntimeFolderItSaysSoAndFails_MendedFault) {
+// Without a private runtime folder the monitor says why and fails, rather than ending silently
+// with 0 as a second copy does, so that an autostarted monitor that cannot run says why.
+TEST(Kxmon, WithoutAPrivateRuntimeFolderItSaysSoAndFails) {
     kxtest::ensureCoreApplication();
     struct Case {
         const char* name;

@@ -60,10 +60,10 @@ TEST(ShippedLanguageFile, ThreeLanguagesTranslatingEveryText) {
     EXPECT_EQ(valueOf(store->Languages[2], "Macro"), QString::fromUtf8("巨集"));
 }
 
-// Mended: English showed its source texts as they stand, misspelt ("Diffirent X/Y setting",
-// "Accelaration", "No permission to save file!please change directory!"). The source texts stay
-// (the code looks them up); the English table gives the corrected wording.
-TEST(ShippedLanguageFile, MendedEnglishShowsCorrectedWordingForMisspeltSourceTexts) {
+// Some source texts are misspelt ("Diffirent X/Y setting", "Accelaration", "No permission to
+// save file!please change directory!"). The source texts stay (the code looks them up); the
+// English table gives the corrected wording, so that English does not show them as they stand.
+TEST(ShippedLanguageFile, EnglishShowsCorrectedWordingForMisspeltSourceTexts) {
     const auto store = readStore(programDir() + "/ui.local");
     ASSERT_TRUE(store);
     const TLanguageTable& english = store->Languages[0];

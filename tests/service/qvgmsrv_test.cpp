@@ -93,7 +93,7 @@ TEST_F(QvgmsrvTest, InstallSwitchesRegisterTheService) {
 
 // The registered program runs as root at every boot: a copy that another user could change, or
 // one that is theirs, is refused with the reason and nothing is registered.
-TEST_F(QvgmsrvTest, InstallRefusesACopyAnotherUserCouldChange_MendedFault) {
+TEST_F(QvgmsrvTest, InstallRefusesACopyAnotherUserCouldChange) {
     const struct {
         const char* name;
         mode_t folderMode;
@@ -167,9 +167,9 @@ TEST_F(QvgmsrvTest, StartInCapitalsRunsAsTheServiceUntilTheStopSignal) {
     EXPECT_EQ(registered()->second.state, svc::SERVICE_STOPPED);
 }
 
-// Mended: --help ran the service in the foreground, and so did any argument it did not know.
+// Neither --help nor an argument the service does not know runs the service in the foreground.
 // Help wins over every other switch; an unknown argument is refused before anything runs.
-TEST_F(QvgmsrvTest, HelpPrintsTheUsageAndAnUnknownArgumentIsRefusedBeforeAnythingRuns_MendedFault) {
+TEST_F(QvgmsrvTest, HelpPrintsTheUsageAndAnUnknownArgumentIsRefusedBeforeAnythingRuns) {
     struct Case {
         QStringList args;
         int exitCode;
@@ -195,7 +195,7 @@ TEST_F(QvgmsrvTest, HelpPrintsTheUsageAndAnUnknownArgumentIsRefusedBeforeAnythin
     }
 }
 
-TEST_F(QvgmsrvTest, UninstallStopsTheServiceThenRemovesTheFilterThenUnregisters_MendedFault) {
+TEST_F(QvgmsrvTest, UninstallStopsTheServiceThenRemovesTheFilterThenUnregisters) {
     const auto previous = platform::setOsFacts(std::nullopt);
     kxtest::Emulator emu(env, {2});
     setup.writeConfig(QByteArray("[usbdevicelist]\nid1=") + kxtest::VendorCollectionId + "\n");

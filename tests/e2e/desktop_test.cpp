@@ -32,11 +32,12 @@ const PopupCase kPopupCases[] = {
     {"PopBoxLanguage", {514, 11, 176, 24}, PopupCase::Below},       // the language list
 };
 
-// Mended: under a reparenting window manager the popups of a freshly started window opened at
-// the window's own coordinates on the screen (as if it stood at the top-left corner) in most
-// starts, and clicks where the menu should have been did nothing; they took their place from a
-// window position the toolkit had cached wrongly.
-TEST(Desktop, MendedPopupsOpenBesideTheirControlInEveryFreshStartUnderAWindowManager) {
+// Under a reparenting window manager the popups of a freshly started window open beside their
+// control in every start. They take their place from where the window system has the window, not
+// from the toolkit's cached window position, which the window manager can leave wrong: the
+// popups would open as if the window stood at the top-left corner, and clicks where the menu
+// should be would do nothing.
+TEST(Desktop, PopupsOpenBesideTheirControlInEveryFreshStartUnderAWindowManager) {
     if (const auto why = kxtest::XSession::missing()) GTEST_SKIP() << why->toStdString();
     kxtest::ensureCoreApplication();
     kxtest::Suite suite;

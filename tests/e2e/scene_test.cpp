@@ -390,9 +390,10 @@ TEST_F(Scene, TheSuiteOverTheMouseFromStartToExit) {
 }
 
 // The stores on small file systems of their own, which fill up while the window is open: Apply
-// was once reported as a success although nothing was stored, so the mouse ran settings that the
-// next start, the monitor and the driver's table did not know.
-TEST_F(Scene, MendStoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
+// writes nothing to the mouse while nothing can be stored and says so, rather than report a
+// success and leave the mouse running settings that the next start, the monitor and the driver's
+// table do not know.
+TEST_F(Scene, StoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
     // The registry stand-in and the profile folder, each on a file system of 4 MiB.
     kxtest::SmallFileSystem registry(suite.env.configHome() + "/kxsuite", 4 << 20);
     if (!registry.mounted()) GTEST_SKIP() << "no small file system for the stores: " << registry.error().toStdString();

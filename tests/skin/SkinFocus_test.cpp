@@ -57,8 +57,9 @@ const QStringList kReadingOrder = {"Title",       "RowOneLeft", "RowOneRight", "
                                    "Number",      "GroupLeft",  "GroupRight",  "Check",      "Ok",
                                    "Cancel"};
 
-// Mended: Tab followed the order the controls were made in, and nothing showed where it went.
-TEST(SkinFocus, MendedTabWalksTheControlsInReadingOrderAndBacktabReturns) {
+// Tab walks the controls in reading order, not in the order they were made in, and Backtab
+// walks it back.
+TEST(SkinFocus, TabWalksTheControlsInReadingOrderAndBacktabReturns) {
     kxtest::guiApp();
     Layout l;
     kxtest::showForCapture(l.window);
@@ -92,7 +93,7 @@ QString glowAround(QWidget& window) {
     return (around ? QStringLiteral("around ") : QStringLiteral("off ")) + focus->objectName();
 }
 
-TEST(SkinFocus, MendedTheGlowShowsWhereTheKeyboardPutTheFocusAndInTextFields) {
+TEST(SkinFocus, TheGlowShowsWhereTheKeyboardPutTheFocusAndInTextFields) {
     kxtest::guiApp();
     Layout l;
     kxtest::showForCapture(l.window);

@@ -117,9 +117,9 @@ TEST(SkinToggleButton, PressedLooksPressed) {
     EXPECT_NE(button.grab().toImage(), up);
 }
 
-// Mended: a disabled toggle painted its disabled picture whether pressed or not, so the options
-// held during a recording looked off.
-TEST(SkinToggleButton, MendedADisabledToggleStillShowsWhetherItIsPressed) {
+// A disabled toggle still shows whether it is pressed, rather than one disabled picture for both,
+// so that the options held during a recording do not look off.
+TEST(SkinToggleButton, ADisabledToggleStillShowsWhetherItIsPressed) {
     kxtest::guiApp();
     skin::Style look;
     look.name = "toggletestlook";

@@ -368,7 +368,7 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
     struct Case {
         const char* name;
         std::function<void()> breakStore;
-        std::function<void()> mendStore;
+        std::function<void()> repairStore;
     } cases[] = {
         {"a file where the profile folder was",
          [] {
@@ -423,7 +423,7 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_TRUE(rig.trace().empty());
 
         // Once the store can be written again, Apply stores and writes the mouse.
-        c.mendStore();
+        c.repairStore();
         dialogs.shown.clear();
         EXPECT_TRUE(w.ApplySettings());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();

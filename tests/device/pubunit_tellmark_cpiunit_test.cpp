@@ -35,7 +35,7 @@ TEST(CpiUnitRates, RatioPerAxisInPercent) {
 
 // A stored or imported profile can hold values no window of ours would make: a ratio above the
 // driver's word would reach it as a negative one.
-TEST(CpiUnitRates, ARatioAboveTheWordIsClampedNotWrapped_MendedFault) {
+TEST(CpiUnitRates, ARatioAboveTheWordIsClampedNotWrapped) {
     struct Case {
         std::uint32_t hw, wanted;
         std::int16_t rate;

@@ -316,7 +316,7 @@ TEST_F(HidDataTest, DestroyingTheComponentWhileAReaderWaitsEndsIt) {
     EXPECT_EQ(calls.load(), 0);
 }
 
-// Mended: OnParsedData of the report whose OnData stopped the readers used to follow the stop.
+// A stop from OnData is final at once: OnParsedData of that same report does not follow it.
 TEST_F(HidDataTest, StopFromAHandlerIsFinalEvenForTheSameReport) {
     kxtest::Emulator emu(env);
     std::atomic<int> parsedAfterStop{0};

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "P",
                   {"1:272:1 0:0:0"}},
-        MouseCase{"WheelDownOnlyEntryLetsAnUpwardTurnPass_Mended",
+        MouseCase{"WheelDownOnlyEntryLetsAnUpwardTurnPass",
                   {{WHEELDOWN, kWheel, LCLICK}},
                   "2:8:2 2:11:240",
                   false,
@@ -396,7 +396,7 @@ TEST_F(HookTest, LibraryLackingAnEntryPointIsRefusedWithoutAMessage) {
     hook.RecordKeyboardComboKey(); // must not call into the refused library
 }
 
-TEST_F(HookTest, CopyInTheWorkingFolderIsNeverLoaded_Mended) {
+TEST_F(HookTest, CopyInTheWorkingFolderIsNeverLoaded) {
     const QString work = env.path("work");
     QDir().mkpath(work);
     ASSERT_TRUE(QFile::copy(QStringLiteral(KX_PROGRAM_DIR "/uiHook.so"), work + "/uiHook.so"));
@@ -412,7 +412,7 @@ TEST_F(HookTest, CopyInTheWorkingFolderIsNeverLoaded_Mended) {
     QDir::setCurrent(before);
 }
 
-TEST_F(HookTest, DestroyingOneInstanceLeavesTheOtherCapturing_Mended) {
+TEST_F(HookTest, DestroyingOneInstanceLeavesTheOtherCapturing) {
     auto first = std::make_unique<TuiHook>();
     TuiHook second;
     int seen = 0;

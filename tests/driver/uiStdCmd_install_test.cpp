@@ -494,7 +494,8 @@ TEST_F(InstallTest, AnotherUsersSwapOfThePackageFolderNeverRunsTheirTool) {
         TuiSTDCommand cmd;
         QElapsedTimer clock;
         clock.start();
-        // Before the mend their tool ran within a few hundred passes (0.1 to 2.3 s).
+        // A check by path that the run does not hold to lets their tool run within a few hundred
+        // passes (0.1 to 2.3 s): 400 passes, or 5 s, give the race its chances.
         for (int pass = 0; pass < 400 && clock.elapsed() < 5000 && !QFileInfo::exists(ran); ++pass)
             cmd.HidInstallDriver(true);
         EXPECT_FALSE(QFileInfo::exists(ran)) << "their tool ran as root";

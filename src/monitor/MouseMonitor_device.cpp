@@ -50,8 +50,8 @@ void TKorbanixMonMain::CheckDevice() {
     TimerDeviceArrial->stop();
     // The mouse's ids first, then whether it is there. The watch judges a later removal by these
     // ids, so they must name the mouse whenever the check finds it: read after the check, an
-    // unplug between the two left them empty, and the watch took that unplug for another
-    // device's. A plug between the two brings an arrival notice, which checks again.
+    // unplug between the two would leave them empty, and the watch would take that unplug for
+    // another device's. A plug between the two brings an arrival notice, which checks again.
     FMouseIdsAtLastCheck = MouseInterfaceIds();
     const bool present = MouseIsPresent(*uiHIDData1);
     if (MonitorSeamCalls().MousePresenceRead) MonitorSeamCalls().MousePresenceRead();

@@ -148,8 +148,8 @@ TEST(Files, ReplacingWithTheBytesAlreadyThereLeavesTheFileAlone) {
 }
 
 TEST(Files, SaveKeepsTheFileModeInsteadOfWideningIt) {
-    // Saves once set 0644 whatever the old file's mode and the umask: a 0600 file of recorded
-    // keystrokes became world-readable.
+    // A save keeps the old file's mode rather than setting 0644 whatever that mode and the umask,
+    // so that a 0600 file of recorded keystrokes never becomes world-readable.
     struct Case {
         const char* name;
         mode_t umask;

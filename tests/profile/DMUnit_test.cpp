@@ -360,8 +360,8 @@ TEST_F(DataModule, ShortProfileFileIsRefusedAndNeverCarriesAnotherProfilesBytes)
     EXPECT_EQ(fileBytes(profileFile(2) + ".damaged"), header);
 }
 
-// A group value cut to 12 bytes once left every profile without its value name, so nothing
-// could be saved and the defaults came back at every start.
+// A group value cut to 12 bytes takes its defaults with the value names, for a profile without
+// its value name could not be saved and the defaults would come back at every start.
 TEST_F(DataModule, ShortGroupValueTakesItsDefaultsWithTheNamesSoSavesWork) {
     auto group = std::make_unique<TProfileSettingGroup>();
     RestoreProfileSettingGroupToDefault(*group);

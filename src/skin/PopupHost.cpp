@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace skin {
 
@@ -207,6 +208,24 @@ void PopupHost::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PopupHost::keyPressEvent(QKeyEvent* event) {
+    // The content acts on the keys first (a menu moves its highlight and chooses). A key it
+    // leaves comes back here through the parent chain: that one is left to the lines below.
+    if (content_ && !forwardingKey_) {
+        const std::unique_ptr<QKeyEvent> copy(event->clone());
+        copy->setAccepted(false);
+        QPointer<PopupHost> self(this);
+        forwardingKey_ = true;
+        QCoreApplication::sendEvent(content_, copy.get());
+        if (!self) return;
+        forwardingKey_ = false;
+        if (copy->isAccepted()) {
+            event->accept();
+            return;
+        }
+    } else if (forwardingKey_) {
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         dismissChain();

@@ -103,9 +103,10 @@ TEST_F(MenuPointer, WhatClosesTheMenuWithoutAClick) {
              pointerRelease(outside);
          },
          true},
-        {"Escape",
+        {"Escape in the sub-menu (back to the menu), then in the menu",
          [](MenuPointer&) {
-             QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+             for (int i = 0; i < 2; ++i)
+                 QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
          },
          true},
     };

@@ -106,7 +106,8 @@ TEST_F(MenuPointer, WhatClosesTheMenuWithoutAClick) {
         {"Escape in the sub-menu (back to the menu), then in the menu",
          [](MenuPointer&) {
              for (int i = 0; i < 2; ++i)
-                 QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+                 if (QWidget* popup = QApplication::activePopupWidget())
+                     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
          },
          true},
     };

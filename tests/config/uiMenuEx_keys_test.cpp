@@ -25,11 +25,9 @@ void tap(QWidget& window, Qt::Key key) {
     QTest::keyClick(to->windowHandle(), key);
 }
 
-class MenuKeys : public ::testing::Test {
+class MenuKeys : public ::testing::Test, public ButtonMenu {
 public:
     void SetUp() override {
-        ApplyMenuLook(menu, TMenuLook::uiMenuEx1);
-        addItems(menu.Items, buttonMenuTree());
         // A disabled item at each level: the keys pass it by.
         menu.Items.Items(2)->Enabled = false; // "Middle Button"
         basic().Items(1)->Enabled = false;    // "Copy"
@@ -40,15 +38,7 @@ public:
         win.window->activateWindow();
         win.target->setFocus(Qt::TabFocusReason);
     }
-    void TearDown() override { menu.Items.CloseAll(); }
-
-    void open() {
-        // Opened with "Right Click" as the button's function, as the window opens it.
-        menu.ShowMainMenu(2, win.target, vgPlacementRightCenter);
-        ASSERT_TRUE(menu.IsOpen());
-    }
-    TuiMenuItemsEx& basic() { return menu.Items.Items(7)->SubItems; }
-    TuiMenuItemsEx& advanced() { return menu.Items.Items(8)->SubItems; }
+    void open() { ASSERT_TRUE(openMenu()); }
     void keys(std::initializer_list<Qt::Key> sequence) {
         for (Qt::Key key : sequence)
             tap(*win.window, key);
@@ -70,8 +60,6 @@ public:
         return "?";
     }
 
-    MenuWindow win;
-    TuiMenuEx menu{win.window.get()};
     std::vector<std::string> clicks;
 };
 

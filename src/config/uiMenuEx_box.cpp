@@ -580,17 +580,21 @@ void TuiMenuBox::keyPressEvent(QKeyEvent* event) {
             SetItemIndex(row->Index()); // the row a press selects
             FinishMenu(row, row);
         }
-        return event->accept();
+        break;
     case Qt::Key_Escape:
         // In the top level the popup closes the whole menu.
-        if (!subLevel) return event->ignore();
+        if (!subLevel) {
+            event->ignore();
+            return;
+        }
         [[fallthrough]];
     case Qt::Key_Left:
         // Back to the level above, whose highlight stays on the row this level opened from.
         if (subLevel) FuiMenuItemsEx->CloseAll();
         break;
     default:
-        return event->ignore();
+        event->ignore();
+        return;
     }
     event->accept();
 }

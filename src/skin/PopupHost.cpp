@@ -208,23 +208,25 @@ void PopupHost::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PopupHost::keyPressEvent(QKeyEvent* event) {
-    // The content acts on the keys first (a menu moves its highlight and chooses). A key it
-    // leaves comes back here through the parent chain: that one is left to the lines below.
-    if (content_ && !forwardingKey_) {
+    // A key the content leaves comes up the parent chain to this popup while it is being handed
+    // on: that delivery passes; the hand-over goes on below with it.
+    if (forwardingKey_) {
+        event->ignore();
+        return;
+    }
+    // The content acts on the keys first (a menu moves its highlight and chooses).
+    if (content_) {
         const std::unique_ptr<QKeyEvent> copy(event->clone());
         copy->setAccepted(false);
         QPointer<PopupHost> self(this);
         forwardingKey_ = true;
         QCoreApplication::sendEvent(content_, copy.get());
-        if (!self) return;
+        if (!self) return; // the content's answer freed the popup
         forwardingKey_ = false;
         if (copy->isAccepted()) {
             event->accept();
             return;
         }
-    } else if (forwardingKey_) {
-        event->ignore();
-        return;
     }
     if (event->key() == Qt::Key_Escape) {
         event->accept();

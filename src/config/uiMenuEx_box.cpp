@@ -231,7 +231,7 @@ void TuiMenuBoxItem::paintEvent(QPaintEvent*) {
 TuiMenuBox::TuiMenuBox(QWidget* parent) : QWidget(parent) {
     resize(100, 100);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus); // a popup's list never takes the keyboard
+    setFocusPolicy(Qt::NoFocus); // the popup holds the focus and hands the list its keys
     FViewport = new QWidget(this);
     leavePointerToParent(FViewport);
     FContentObject = new Content(this, FViewport);

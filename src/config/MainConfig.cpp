@@ -99,9 +99,9 @@ void TKorbanixCfgMain::ConnectHandlers() {
     connect(PopBoxLanguage, &skin::ComboBox::keyDown, this,
             [this](skin::KeyPress* press) { PopBoxLanguageKeyDown(press); }, Qt::DirectConnection);
     // The title bar's buttons are the window's, not its content's: Tab passes them by, so that a
-    // keyboard user never minimises or closes the window by surprise. The language combo takes
-    // no keyboard input, so it is no stop for Tab either.
-    for (QWidget* w : std::initializer_list<QWidget*>{BSBTNMIN, BtnClose, PopBoxLanguage})
+    // keyboard user never minimises or closes the window by surprise. The language list is a
+    // stop: the keys open it and choose in it.
+    for (QWidget* w : std::initializer_list<QWidget*>{BSBTNMIN, BtnClose})
         w->setFocusPolicy(Qt::NoFocus);
     CreateCommands();
     ConnectTabHandlers();
@@ -224,6 +224,18 @@ void TKorbanixCfgMain::PopBoxLanguageChange() {
 }
 
 void TKorbanixCfgMain::PopBoxLanguageKeyDown(skin::KeyPress* Press) {
+    // A language is chosen in the open list only, by the keys as by a click; no key steps the
+    // closed box from one language to the next.
+    switch (Press->key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        PopBoxLanguage->showPopup();
+        break;
+    default:
+        break;
+    }
     Press->key = 0;
     Press->text.clear();
 }

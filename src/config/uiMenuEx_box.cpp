@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -230,7 +231,7 @@ void TuiMenuBoxItem::paintEvent(QPaintEvent*) {
 TuiMenuBox::TuiMenuBox(QWidget* parent) : QWidget(parent) {
     resize(100, 100);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus); // a popup's list never takes the keyboard
+    setFocusPolicy(Qt::NoFocus); // the popup holds the focus and hands the list its keys
     FViewport = new QWidget(this);
     leavePointerToParent(FViewport);
     FContentObject = new Content(this, FViewport);
@@ -503,17 +504,99 @@ void TuiMenuBox::mouseMoveEvent(QMouseEvent* event) {
     if (!row || row == FMoveOverItem) return;
     // Rows leave the pointer to the list, so the list wears the cursor of the row under it.
     setCursor(row->cursor());
+    MoveHighlightTo(row);
+    if (!FuiMenuItemsEx) return;
+    TuiMenuItemEx* item = FuiMenuItemsEx->Items(row->Index());
+    if (row->IsExtender() && item)
+        item->SubItems.Popup(row, vgPlacementRight);
+    else
+        window()->setFocus(Qt::PopupFocusReason);
+}
+
+void TuiMenuBox::MoveHighlightTo(TuiMenuBoxItem* row) {
     FMoveOverItem = row;
     RefreshHighlights();
     if (!FuiMenuItemsEx) return;
     for (int i = 0; i < FuiMenuItemsEx->Count(); ++i)
         if (TuiMenuItemEx* item = FuiMenuItemsEx->Items(i); item->SubItems.Count() > 0)
             item->SubItems.CloseAll();
-    TuiMenuItemEx* item = FuiMenuItemsEx->Items(row->Index());
-    if (row->IsExtender() && item)
-        item->SubItems.Popup(row, vgPlacementRight);
-    else
-        window()->setFocus(Qt::PopupFocusReason);
+}
+
+bool TuiMenuBox::TakesKeys(const TuiMenuBoxItem* row) const {
+    if (!row || row->isHidden() || !FuiMenuItemsEx) return false;
+    const TuiMenuItemEx* item = FuiMenuItemsEx->Items(row->Index());
+    return item && item->Enabled;
+}
+
+TuiMenuBoxItem* TuiMenuBox::NextKeyRow(const TuiMenuBoxItem* from, int step) const {
+    const int n = Count();
+    int at = from ? from->Index() : (step > 0 ? -1 : n);
+    for (int tried = 0; tried < n; ++tried) {
+        at = (at + step + n) % n;
+        if (TuiMenuBoxItem* row = ItemByIndex(at); TakesKeys(row)) return row;
+    }
+    return nullptr;
+}
+
+void TuiMenuBox::OpenSubMenuByKey(TuiMenuBoxItem* row) {
+    TuiMenuItemEx* item = FuiMenuItemsEx ? FuiMenuItemsEx->Items(row->Index()) : nullptr;
+    if (!item || item->SubItems.Count() == 0) return;
+    item->SubItems.Popup(row, vgPlacementRight);
+    TuiMenuBox* sub = item->SubItems.MenuBox();
+    if (!sub || !item->SubItems.IsOpen()) return;
+    if (TuiMenuBoxItem* first = sub->NextKeyRow(nullptr, 1)) {
+        sub->MoveHighlightTo(first);
+        sub->BringIntoView(first);
+    }
+}
+
+void TuiMenuBox::keyPressEvent(QKeyEvent* event) {
+    // Shortcuts with modifiers are not the menu's.
+    if (!FuiMenuItemsEx ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        event->ignore();
+        return;
+    }
+    TuiMenuBoxItem* row = FMoveOverItem;
+    const bool subLevel = FuiMenuItemsEx->OwnerItem() != nullptr;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (TuiMenuBoxItem* next = NextKeyRow(row, event->key() == Qt::Key_Down ? 1 : -1)) {
+            MoveHighlightTo(next);
+            BringIntoView(next);
+        }
+        break;
+    case Qt::Key_Right:
+        if (TakesKeys(row) && row->IsExtender()) OpenSubMenuByKey(row);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!TakesKeys(row)) break;
+        if (row->IsExtender()) {
+            OpenSubMenuByKey(row); // a sub-menu row is never clicked: the keys open it
+        } else {
+            SetItemIndex(row->Index()); // the row a press selects
+            FinishMenu(row, row);
+        }
+        break;
+    case Qt::Key_Escape:
+        // In the top level the popup closes the whole menu.
+        if (!subLevel) {
+            event->ignore();
+            return;
+        }
+        [[fallthrough]];
+    case Qt::Key_Left:
+        // Back to the level above, whose highlight stays on the row this level opened from.
+        if (subLevel) FuiMenuItemsEx->CloseAll();
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void TuiMenuBox::leaveEvent(QEvent* event) {
@@ -546,9 +629,12 @@ void TuiMenuBox::mouseReleaseEvent(QMouseEvent* event) {
         RefreshHighlights();
     }
     const QPointF pos = event->position();
-    QPointer<TuiMenuBoxItem> released = ItemByPoint(pos.x(), pos.y());
+    TuiMenuBoxItem* released = ItemByPoint(pos.x(), pos.y());
     if (!released || !FuiMenuItemsEx || released->IsExtender()) return;
+    FinishMenu(released, pressed);
+}
 
+void TuiMenuBox::FinishMenu(QPointer<TuiMenuBoxItem> released, QPointer<TuiMenuBoxItem> pressed) {
     // Pending paints and pointer events first; anything may happen meanwhile.
     QPointer<TuiMenuBox> self(this);
     for (int i = 0; i < 2; ++i)

@@ -3,7 +3,12 @@
 // (TuiMenuBoxItem): the look from the styles "menuboxstyle" and "menuboxitemstyle" and the
 // menu's parameters, the row highlights (painted directly, only for rows in view), the check
 // and sub-menu marks, and the pointer: hovering opens and closes sub-menus, a release on the
-// row it was pressed on closes the whole menu and dispatches the click.
+// row it was pressed on closes the whole menu and dispatches the click. The keys work on the
+// same highlighted row as the pointer (the hover look): Up and Down move it over the rows of
+// enabled items, wrapping around; Return or Space chooses its item as a click does (or opens
+// its sub-menu); Right opens its sub-menu with the first row highlighted; Left or Escape in a
+// sub-menu goes back to the level above (Escape in the top level is the popup's: it closes the
+// menu).
 //
 // Part of unit uiMenuEx (config/uiMenuEx.h includes it). The levels create and fill the lists;
 // nothing else does.
@@ -139,7 +144,8 @@ public:
     void ScrollTo(int offset);
     // Scrolls to the top, then as far as the selected row needs (at every opening).
     void ShowFromTop();
-    // The hovered and the pressed row.
+    // The highlighted row (under the pointer, or where the keys moved the highlight) and the
+    // pressed row.
     TuiMenuBoxItem* MoveOverItem() const { return FMoveOverItem; }
     TuiMenuBoxItem* MouseDownItem() const { return FMouseDownItem; }
     bool MouseSelecting() const { return FMouseSelecting; }
@@ -151,6 +157,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -166,6 +173,19 @@ private:
     void PaintHighlights(QPainter& painter) const;
     void BringIntoView(TuiMenuBoxItem* row);
     void RowRemoved(TuiMenuBoxItem* row);
+    // The highlight on a row (or none); the sub-menus of this level close, as the row they
+    // belong to is no longer the highlighted one.
+    void MoveHighlightTo(TuiMenuBoxItem* row);
+    // A row the keys stop on: its item is enabled.
+    bool TakesKeys(const TuiMenuBoxItem* row) const;
+    // The next row the keys stop on after `from` in that direction (from none: the first, or
+    // the last), wrapping around; none when no row takes keys.
+    TuiMenuBoxItem* NextKeyRow(const TuiMenuBoxItem* from, int step) const;
+    // Opens the row's sub-menu from the keyboard, its first row highlighted.
+    void OpenSubMenuByKey(TuiMenuBoxItem* row);
+    // Closes every popup of the menu, keeps this level's selected row, and clicks its item when
+    // the row released is the one pressed (both still there once pending events ran).
+    void FinishMenu(QPointer<TuiMenuBoxItem> released, QPointer<TuiMenuBoxItem> pressed);
 
     QWidget* FViewport = nullptr;
     Content* FContentObject = nullptr;

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace skin {
 
@@ -207,6 +208,26 @@ void PopupHost::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PopupHost::keyPressEvent(QKeyEvent* event) {
+    // A key the content leaves comes up the parent chain to this popup while it is being handed
+    // on: that delivery passes; the hand-over goes on below with it.
+    if (forwardingKey_) {
+        event->ignore();
+        return;
+    }
+    // The content acts on the keys first (a menu moves its highlight and chooses).
+    if (content_) {
+        const std::unique_ptr<QKeyEvent> copy(event->clone());
+        copy->setAccepted(false);
+        QPointer<PopupHost> self(this);
+        forwardingKey_ = true;
+        QCoreApplication::sendEvent(content_, copy.get());
+        if (!self) return; // the content's answer freed the popup
+        forwardingKey_ = false;
+        if (copy->isAccepted()) {
+            event->accept();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         dismissChain();

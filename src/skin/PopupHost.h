@@ -3,8 +3,9 @@
 // control, on the target's screen. Popups nest into a chain (a sub-menu's popup names its
 // parent's): while several are open, hover, press and release reach the popup under the
 // pointer; a press outside every popup of the chain, Escape, or the owner window losing the
-// activation closes the whole chain. Closing only hides: the popup and its content stay built
-// for the next opening.
+// activation closes the whole chain. Keys go to the content of the popup that has them (the
+// last one opened) first; Escape closes the chain only when the content leaves it. Closing
+// only hides: the popup and its content stay built for the next opening.
 //
 // Menus (config/uiMenuEx) use it; it knows nothing of menus and never frees its content.
 
@@ -96,6 +97,7 @@ private:
     QMetaObject::Connection focusWatch_;
     QPointer<QWindow> lastFocus_;
     bool activationCheckPending_ = false;
+    bool forwardingKey_ = false;
 };
 
 // A point of a widget in screen pixels, from where the window system has the widget's window at

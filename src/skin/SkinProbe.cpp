@@ -56,6 +56,8 @@ std::int64_t snapshot(const QString& windowClass) {
             const QString state = describe(w);
             if (!state.isEmpty()) lines << QStringLiteral("  %1 %2").arg(w->objectName(), state);
         }
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == window)
+            lines << QStringLiteral("  focus %1").arg(focus->objectName());
     }
     if (!platform::replaceFileAtomically(probePath(windowClass), (lines.join('\n') + '\n').toUtf8()))
         return -1;

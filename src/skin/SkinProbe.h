@@ -16,7 +16,8 @@
 // A snapshot line is "window <objectName> <title>" for each top-level window, then
 // "  <objectName> <kind> <value>" for each visible named control in it (kinds: button, check,
 // radio, number, track, combo, label; a button's value is "<1 while it stays pressed, else 0>
-// <its style> <its caption>").
+// <its style> <its caption>"), and "  focus <objectName>" for the control that has the keyboard
+// focus when it is in that window.
 // Without the variable nothing is added. The endpoint already refuses other users' peers, so the
 // probe gives nobody more than the user has; programs never rely on it.
 

@@ -5,7 +5,9 @@
 #include "support/KeyCapture.h"
 #include "support/Screenshot.h"
 
+#include "config/uiLanguage.h"
 #include "config/uiMenuEx.h"
+#include "profile/DMUnit.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinComboBox.h"
 #include "skin/SkinFocus.h"
@@ -43,7 +45,8 @@ void tabTo(QWidget& window, const QString& name) {
 // The top bar; the function buttons of the left side of the mouse, then of its right side;
 // modes and profiles; the "General" page row by row; the bottom row.
 const QStringList kGeneralTabOrder = {
-    "BSBTNHELP",   "BtnSet1",     "BtnSet6",     "BtnSet4",       "BtnSet5",        "BtnSet7",
+    "PopBoxLanguage", "BSBTNHELP",
+    "BtnSet1",     "BtnSet6",     "BtnSet4",       "BtnSet5",        "BtnSet7",
     "BtnSet2",     "BtnSet3",     "BtnSet8",     "Btnset9",       "BSBTNMODE1",     "BSBTNMODE2",
     "BtnLoadProfile", "BtnProfile1", "BtnProfile2", "BtnProfile3", "BtnProfile4",    "BtnProfile5",
     "TabControlMain", "DPI1",        "X1",          "Y1",          "dpi2",          "X2",             "Y2",
@@ -65,7 +68,8 @@ TEST(MainWindowFocus, TabWalksTheWindowInReadingOrderAndEveryStopShowsTheGlow) {
         stops << focusName(w);
         EXPECT_TRUE(glowsAroundFocus(w)) << "no glow at " << stops.last().toStdString();
     }
-    EXPECT_EQ(stops.join(' ').toStdString(), (kGeneralTabOrder + QStringList{"BSBTNHELP"}).join(' ').toStdString());
+    EXPECT_EQ(stops.join(' ').toStdString(),
+              (kGeneralTabOrder + QStringList{"PopBoxLanguage"}).join(' ').toStdString());
     kxtest::tapKey(w, Qt::Key_Backtab);
     EXPECT_EQ(focusName(w), "BSBTNOK");
 }
@@ -94,14 +98,118 @@ TEST(MainWindowFocus, TabThreeTimesAndSpaceOpenAFunctionMenuAndTheWindowStays) {
     kxtest::showForCapture(w);
     for (int i = 0; i < 3; ++i)
         kxtest::tapKey(w, Qt::Key_Tab);
-    EXPECT_EQ(focusName(w), "BtnSet6");
+    EXPECT_EQ(focusName(w), "BtnSet1");
     kxtest::tapKey(w, Qt::Key_Space);
     EXPECT_TRUE(w.isVisible());
-    ASSERT_TRUE(w.uiMenuEx1->Items.IsOpen()) << "the button's function menu opened";
-    w.uiMenuEx1->Items.CloseAll();
-    for (QWidget* titleBar : {static_cast<QWidget*>(w.BSBTNMIN), static_cast<QWidget*>(w.BtnClose),
-                              static_cast<QWidget*>(w.PopBoxLanguage)})
+    ASSERT_TRUE(w.uiMenuExLRBUTTON->Items.IsOpen()) << "the button's function menu opened";
+    w.uiMenuExLRBUTTON->Items.CloseAll();
+    for (QWidget* titleBar : {static_cast<QWidget*>(w.BSBTNMIN), static_cast<QWidget*>(w.BtnClose)})
         EXPECT_FALSE(skin::readingOrder(&w).contains(titleBar)) << titleBar->objectName().toStdString();
+}
+
+void keys(QWidget& window, std::initializer_list<Qt::Key> sequence) {
+    for (Qt::Key key : sequence)
+        kxtest::tapKey(window, key);
+}
+
+TEST(MainWindowFocus, TheKeysChooseAButtonsFunctionInItsMenuAndItsSubMenus) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    const TBUTTONFUNCINFO& sixth = DM->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[5];
+    ASSERT_NE(sixth.MenuCode, 3);
+    ASSERT_FALSE(w.SettingsChanged);
+    tabTo(w, "BtnSet6");
+    const struct Case {
+        const char* what;
+        std::initializer_list<Qt::Key> keys;
+        int code; // the function the button holds afterwards
+        const char* caption;
+    } cases[] = {
+        {"a function of the menu",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         3,
+         "Middle Button"},
+        {"a function of the sub-menu \"Basic\"",
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
+          Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space},
+         802,
+         "Copy"},
+        {"into the macro sub-menu and back, then a function of the menu",
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left,
+          Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         13,
+         "DPI +"},
+    };
+    for (const Case& c : cases) {
+        kxtest::tapKey(w, Qt::Key_Space);
+        ASSERT_TRUE(w.uiMenuEx1->IsOpen()) << c.what;
+        keys(w, c.keys);
+        EXPECT_FALSE(w.uiMenuEx1->IsOpen()) << c.what;
+        EXPECT_EQ(sixth.MenuCode, c.code) << c.what;
+        EXPECT_EQ(sixth.FuncIndex, TKorbanixCfgMain::FunctionCodeToIndex(c.code)) << c.what;
+        EXPECT_EQ(w.BtnSet6->text(), Translate(QLatin1String(c.caption))) << c.what;
+        EXPECT_TRUE(w.SettingsChanged) << c.what;
+        EXPECT_EQ(focusName(w), "BtnSet6") << c.what << ": the focus is back on the button";
+        EXPECT_TRUE(glowsAroundFocus(w)) << c.what;
+    }
+    // Opened again, Escape closes the menu and changes nothing.
+    kxtest::tapKey(w, Qt::Key_Space);
+    keys(w, {Qt::Key_Down, Qt::Key_Escape});
+    EXPECT_FALSE(w.uiMenuEx1->IsOpen());
+    EXPECT_EQ(sixth.MenuCode, 13);
+    EXPECT_EQ(focusName(w), "BtnSet6");
+}
+
+TEST(MainWindowFocus, TheKeysLoadThePresetFromThePresetMenu) {
+    kxtest::ConfigWindow rig;
+    TKorbanixCfgMain& w = rig.open();
+    kxtest::showForCapture(w);
+    TMOUSECONFIGINFO& config = DM->FCurrentProfileInfo.ConfigInfo;
+    config.CPIState[0].X = 1234;
+    DM->SaveBackToCurrentProfileInfo();
+    tabTo(w, "BtnLoadProfile");
+    kxtest::tapKey(w, Qt::Key_Space);
+    ASSERT_TRUE(w.uiMenuEx3->IsOpen());
+    keys(w, {Qt::Key_Down, Qt::Key_Return}); // "Default Profile"
+    EXPECT_FALSE(w.uiMenuEx3->IsOpen());
+    EXPECT_EQ(config.CPIState[0].X, 400) << "the preset was loaded";
+    EXPECT_TRUE(w.SettingsChanged);
+    EXPECT_EQ(focusName(w), "BtnLoadProfile");
+}
+
+TEST(MainWindowFocus, TheLanguageListOpensAndChoosesByTheKeys) {
+    for (Qt::Key opening : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        SCOPED_TRACE(opening);
+        kxtest::ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        kxtest::showForCapture(w);
+        ASSERT_EQ(w.PopBoxLanguage->itemIndex(), 0);
+        const std::size_t told = rig.messagesOf(WM_LANGUAGECHANGED).size();
+        tabTo(w, "PopBoxLanguage");
+        EXPECT_TRUE(glowsAroundFocus(w));
+        // Up, Home and End on the closed list change nothing.
+        keys(w, {Qt::Key_Up, Qt::Key_End, Qt::Key_Home});
+        EXPECT_EQ(w.PopBoxLanguage->itemIndex(), 0);
+        EXPECT_EQ(w.PopBoxLanguage->popup(), nullptr);
+
+        kxtest::tapKey(w, opening);
+        ASSERT_NE(w.PopBoxLanguage->popup(), nullptr) << "the list opened";
+        keys(w, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        EXPECT_EQ(w.PopBoxLanguage->popup(), nullptr);
+        EXPECT_EQ(w.PopBoxLanguage->itemIndex(), 1);
+        EXPECT_EQ(DM->FAllProfileSettingInfo.CurrentLanguage, 1);
+        ASSERT_EQ(rig.messagesOf(WM_LANGUAGECHANGED).size(), told + 1) << "the monitor was told";
+        EXPECT_EQ(rig.messagesOf(WM_LANGUAGECHANGED).back().wParam, 1);
+        EXPECT_EQ(focusName(w), "PopBoxLanguage");
+
+        // Escape closes the list and chooses nothing.
+        kxtest::tapKey(w, opening);
+        keys(w, {Qt::Key_Down, Qt::Key_Escape});
+        EXPECT_EQ(w.PopBoxLanguage->popup(), nullptr);
+        EXPECT_EQ(w.PopBoxLanguage->itemIndex(), 1);
+        EXPECT_EQ(focusName(w), "PopBoxLanguage");
+    }
 }
 
 TEST(MainWindowFocus, ScreenshotsOfTheFocusInEnglishAndChinese) {

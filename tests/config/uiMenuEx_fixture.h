@@ -59,6 +59,26 @@ struct MenuWindow {
     QWidget* target = nullptr;
 };
 
+// The button function menu (buttonMenuTree, with the look of uiMenuEx1) at a window's target.
+struct ButtonMenu {
+    ButtonMenu() {
+        ApplyMenuLook(menu, TMenuLook::uiMenuEx1);
+        addItems(menu.Items, buttonMenuTree());
+    }
+    ~ButtonMenu() { menu.Items.CloseAll(); }
+    // Opens it as the main window does, with "Right Click" as the button's function; true when
+    // it is open.
+    bool openMenu() {
+        menu.ShowMainMenu(2, win.target, vgPlacementRightCenter);
+        return menu.IsOpen();
+    }
+    TuiMenuItemsEx& basic() { return menu.Items.Items(7)->SubItems; }
+    TuiMenuItemsEx& advanced() { return menu.Items.Items(8)->SubItems; }
+
+    MenuWindow win;
+    TuiMenuEx menu{win.window.get()};
+};
+
 inline QRect screenRect() {
     return QGuiApplication::primaryScreen()->geometry();
 }

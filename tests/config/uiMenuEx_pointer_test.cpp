@@ -14,11 +14,9 @@ namespace {
 
 using namespace kxtest;
 
-class MenuPointer : public ::testing::Test {
+class MenuPointer : public ::testing::Test, public ButtonMenu {
 public:
     void SetUp() override {
-        ApplyMenuLook(menu, TMenuLook::uiMenuEx1);
-        addItems(menu.Items, buttonMenuTree());
         menu.OnItemsClick = [this](TuiMenuItemEx* sender, const QString& name, quint32 id, const void*,
                                    qint32) {
             bool anyOpen = menu.IsOpen();
@@ -27,14 +25,7 @@ public:
             clicks.push_back({sender, name, id, anyOpen});
         };
     }
-    void TearDown() override { menu.Items.CloseAll(); }
-
-    void open() {
-        menu.ShowMainMenu(2, win.target, vgPlacementRightCenter);
-        ASSERT_TRUE(menu.IsOpen());
-    }
-    TuiMenuItemsEx& basic() { return menu.Items.Items(7)->SubItems; }
-    TuiMenuItemsEx& advanced() { return menu.Items.Items(8)->SubItems; }
+    void open() { ASSERT_TRUE(openMenu()); }
     // Release on a row, then the click (if any) arrives after the event loop ran twice.
     void settle() { runEventsFor(20); }
 
@@ -44,8 +35,6 @@ public:
         quint32 id;
         bool popupOpenAtClick;
     };
-    MenuWindow win;
-    TuiMenuEx menu{win.window.get()};
     std::vector<Click> clicks;
 };
 
@@ -103,9 +92,11 @@ TEST_F(MenuPointer, WhatClosesTheMenuWithoutAClick) {
              pointerRelease(outside);
          },
          true},
-        {"Escape",
+        {"Escape in the sub-menu (back to the menu), then in the menu",
          [](MenuPointer&) {
-             QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+             for (int i = 0; i < 2; ++i)
+                 if (QWidget* popup = QApplication::activePopupWidget())
+                     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
          },
          true},
     };

@@ -128,6 +128,10 @@ void XSession::click(const QPoint& at) const {
     xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+void XSession::pointerTo(const QPoint& at) const {
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
 void XSession::key(const QString& name) const {
     xdotool({"key", name});
 }

@@ -54,6 +54,8 @@ public:
     std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 15000) const;
     // Moves the real pointer there and clicks the left button.
     void click(const QPoint& at) const;
+    // Moves the real pointer there, without a click.
+    void pointerTo(const QPoint& at) const;
     // Presses and releases one key (an X key name, such as "Escape").
     void key(const QString& name) const;
 

@@ -15,9 +15,10 @@
 // (tests see runs overlap, or end one by the time limit).
 //
 // It is installed and the service runs it as root: the log is never opened through a symbolic
-// link, and as root a log path below a folder others could change is ignored; the package files
-// are read through descriptors of the checked working folder, and the driver file is written into
-// a checked folder, never through a link.
+// link, and as root a log path below a folder others could change is ignored and the log is
+// appended through the descriptor of its checked folder; the package files are read through
+// descriptors of the checked working folder, and the driver file is written into and removed
+// from a checked folder, never through a link.
 
 #include "platform/devsetup.h"
 #include "platform/fs.h"
@@ -38,13 +39,22 @@ namespace {
 
 namespace svc = platform::service;
 
+// As root the log is appended through the descriptor of its folder, checked from "/" down, so
+// that no name is looked up again after the check; the file itself must pass the check too.
 void logLine(const QStringList& fields) {
     const QString path = platform::trustedSwitch("KX_DIFXCMD_LOG");
     if (path.isEmpty()) return;
     const QByteArray line = (fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
     QString error;
-    if (!platform::appendToFileAt(AT_FDCWD, path, line, &error))
-        std::fprintf(stderr, "DIFxCmd: no log: %s\n", qPrintable(error));
+    bool written = false;
+    if (::geteuid() != 0) {
+        written = platform::appendToFileAt(AT_FDCWD, path, line, &error);
+    } else {
+        const QFileInfo log(path);
+        if (const platform::TrustedFd folder = platform::openTrusted(log.path(), &error))
+            written = platform::appendToFileAt(folder.get(), log.fileName(), line, &error);
+    }
+    if (!written) std::fprintf(stderr, "DIFxCmd: no log: %s\n", qPrintable(error));
 }
 
 int finish(int code, const QString& why = {}) {
@@ -168,7 +178,11 @@ int main(int argc, char** argv) {
         const std::uint32_t e = manager->remove(p.serviceName);
         if (e && e != 1060)
             return finish(1, QStringLiteral("service %1: error %2").arg(p.serviceName).arg(e));
-        if (deleteFiles) QFile::remove(target); // removes a link itself, never what it names
+        // Through the checked folder; a link in the driver file's place goes, never what it names.
+        if (deleteFiles) {
+            if (const platform::TrustedFd drivers = platform::openTrusted(driversFolder, &error))
+                ::unlinkat(drivers.get(), QFile::encodeName(p.driverFile).constData(), 0);
+        }
     }
     return finish(0);
 }

@@ -296,6 +296,12 @@ bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, Q
         ::close(fd);
         return false;
     }
+    // A file another user owns or may write is not root's to extend.
+    if (const QString why = whyDistrusted(st); !why.isEmpty()) {
+        setError(error, QStringLiteral("%1 %2; it is left alone").arg(name, why));
+        ::close(fd);
+        return false;
+    }
     const bool written = writeAll(fd, data.constData(), data.size());
     if (!written) setError(error, errnoText("cannot write", name));
     ::close(fd);

@@ -34,7 +34,8 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
 // The writers that run as root: name (one level) in the open folder folderFd (a checked folder,
 // platform/trust.h), with nothing looked up by path. replaceFileAt replaces the file as
 // replaceFileAtomically does, but refuses a symbolic link in its place instead of following it;
-// appendToFileAt appends to a regular file (made 0600 when missing) and never opens a link.
+// appendToFileAt appends to a regular file (made 0600 when missing) and never opens a link, nor
+// a file that fails the trust check (another user's, or writable by its group or others).
 // A new file gets newFileMode whatever the umask (what root keeps must pass the trust check).
 bool replaceFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error = nullptr,
                    mode_t newFileMode = 0644);

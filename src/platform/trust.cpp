@@ -18,8 +18,9 @@ QString errnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Why one step fails the check, or an empty text when it passes.
-QString distrust(const struct stat& st) {
+} // namespace
+
+QString whyDistrusted(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return QStringLiteral("is a symbolic link");
     if (st.st_uid != 0 && st.st_uid != ::geteuid())
         return QStringLiteral("belongs to user %1, neither root nor the running user").arg(st.st_uid);
@@ -31,6 +32,8 @@ QString distrust(const struct stat& st) {
     return {};
 }
 
+namespace {
+
 // The descriptor's status, checked; invalid with the reason (naming shown) when it fails.
 TrustedFd checked(int fd, const QString& shown, QString* reason) {
     struct stat st {};
@@ -40,7 +43,7 @@ TrustedFd checked(int fd, const QString& shown, QString* reason) {
         if (reason) *reason = QStringLiteral("%1 cannot be examined: %2").arg(shown, why);
         return {};
     }
-    const QString why = distrust(st);
+    const QString why = whyDistrusted(st);
     if (!why.isEmpty()) {
         ::close(fd);
         if (reason) *reason = QStringLiteral("%1 %2").arg(shown, why);
@@ -58,7 +61,9 @@ enum class Missing { Refuse, Create, Accept };
 
 // Walks path from "/" one level at a time, each opened with O_PATH|O_NOFOLLOW relative to the
 // checked level above it and checked. With Missing::Create missing levels are made (mode);
-// with Missing::Accept the walk ends well at the first missing level (*complete false).
+// with Missing::Accept the walk ends well at the first missing level (*complete false) when no
+// one but its owner may make entries in the folder above it: a gap that another user could fill
+// (below /tmp, say) would let that user choose what the path names after the check.
 TrustedFd walk(const QString& path, Missing missing, mode_t mode, QString* reason, bool* complete = nullptr) {
     if (complete) *complete = false;
     if (!path.startsWith(QLatin1Char('/'))) {
@@ -90,6 +95,12 @@ TrustedFd walk(const QString& path, Missing missing, mode_t mode, QString* reaso
         const QByteArray name = QFile::encodeName(level);
         int fd = ::openat(current.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT && missing == Missing::Accept) {
+            if (current.status().st_mode & (S_IWGRP | S_IWOTH)) {
+                const QString above = shown.section(QLatin1Char('/'), 0, -2);
+                refuse(reason, QStringLiteral("%1 does not exist, and others may make it in %2")
+                                   .arg(shown, above.isEmpty() ? QStringLiteral("/") : above));
+                return {};
+            }
             if (complete) *complete = false;
             return current;
         }

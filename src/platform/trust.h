@@ -47,6 +47,10 @@ private:
     struct stat st_ {};
 };
 
+// Why an object with this status fails the check (a link, another user's, writable by its group
+// or others outside a sticky folder), or an empty text when it passes.
+QString whyDistrusted(const struct stat& st);
+
 // True when path (absolute) and every folder above it pass; otherwise false with the reason
 // ("/opt/kx is writable by others").
 bool isTrustedPath(const QString& path, QString* reason = nullptr);
@@ -71,9 +75,11 @@ std::optional<QByteArray> readTrustedFile(const TrustedFd& folder, const QString
                                           qint64 maxBytes, QString* reason = nullptr, bool* missing = nullptr);
 
 // The value of a KX_* switch that names a folder, a socket or a file. When the program runs as
-// root, a value that is not an absolute path or whose target (or, while it does not exist yet,
-// the folders above it) fails the check is ignored: empty is returned, and the reason is logged
-// once. Otherwise the value as set.
+// root, the value is ignored (empty is returned, and the reason is logged once) unless it is an
+// absolute path whose every level exists and passes the check, except that levels may be missing
+// below a folder where no one but its owner may make entries: there no other user can fill the
+// gap between this check and root's use of the name. A missing level below a sticky folder open
+// to others, such as /tmp, is refused. Otherwise the value as set.
 QString trustedSwitch(const char* variable);
 
 } // namespace platform

@@ -3,16 +3,22 @@
 
 #include "platform/devsetup.h"
 
+#include "platform/fs.h"
+
 #include "support/DriverSetup.h"
 #include "support/Emulator.h"
+#include "support/OtherUser.h"
 #include "support/TempEnv.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +119,48 @@ TEST_F(DIFxCmdTest, TheLogNeverFollowsALinkAndAsRootIgnoresAnUnsafeFolder) {
     EXPECT_FALSE(QFile::exists(env.path("open/tool.log")));
     EXPECT_TRUE(err.contains("KX_DIFXCMD_LOG is ignored")) << err.toStdString();
     EXPECT_TRUE(err.contains("/open is writable by others")) << err.toStdString();
+}
+
+// Another local user may make entries where the log is to go (a sticky folder, as /tmp is) and
+// keeps making the log's missing folder there with a link inside to a folder of root's. However
+// its steps fall between root's check and root's write, DIFxCmd never writes through the link:
+// as root it ignores a log path with a gap that others could fill.
+TEST_F(DIFxCmdTest, AsRootTheLogNeverGoesThroughAFolderAnotherUserMakesInTheGap) {
+    if (!kxtest::OtherUser::available()) GTEST_SKIP() << kxtest::OtherUser::whyUnavailable();
+    ASSERT_EQ(::chmod(QFile::encodeName(env.root()).constData(), 0711), 0); // the other user passes through
+    const QString shared = env.path("shared");
+    const QString secret = env.path("secret");
+    QDir().mkpath(shared);
+    QDir().mkpath(secret);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
+    kxtest::writeFile(secret + "/difxcmd.log", "private");
+    env.setVar("KX_DIFXCMD_LOG", (shared + "/gap/sub/difxcmd.log").toStdString());
+
+    // The other user's folder, with the link inside, is moved into the gap and out again.
+    const QByteArray ready = QFile::encodeName(shared + "/ready");
+    const QByteArray gap = QFile::encodeName(shared + "/gap");
+    const QByteArray aside = QFile::encodeName(shared + "/aside");
+    const QByteArray link = aside + "/sub";
+    const QByteArray target = QFile::encodeName(secret);
+    kxtest::OtherUser::Acting filler([&] {
+        if (::mkdir(aside.constData(), 0755) != 0 || ::symlink(target.constData(), link.constData()) != 0)
+            return;
+        ::close(::open(ready.constData(), O_WRONLY | O_CREAT, 0644));
+        for (;;) {
+            ::rename(aside.constData(), gap.constData());
+            ::rename(gap.constData(), aside.constData());
+        }
+    });
+    ASSERT_TRUE(kxtest::waitUntil([&] { return QFileInfo::exists(shared + "/ready"); }))
+        << "the other user cannot reach the shared folder";
+
+    for (int i = 0; i < 50 && platform::readWholeFile(secret + "/difxcmd.log") == "private"; ++i) {
+        QString err;
+        EXPECT_EQ(run({"/i", "missing.inf"}, &err), 1);
+        EXPECT_TRUE(err.contains("KX_DIFXCMD_LOG is ignored")) << err.toStdString();
+    }
+    EXPECT_EQ(platform::readWholeFile(secret + "/difxcmd.log"), "private");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "support/OtherUser.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,48 @@ TEST(Files, RootsWritersNeverWriteThroughALink) {
     ASSERT_TRUE(appendToFileAt(fd, "plain.log", "b\n", &error));
     EXPECT_EQ(readWholeFile(folder + "/plain.log").value(), "a\nb\n");
     ::close(fd);
+}
+
+// Root appends only to a file that no other user may change: not to another user's file, nor to
+// one its group or others may write (what root appended there could be rewritten or read back).
+TEST(Files, RootsAppenderLeavesAFileOthersOwnOrMayWriteAlone) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool otherUsers;
+        const char* refused; // nullptr: appended
+    } cases[] = {
+        {"our own file, for us alone", 0600, false, nullptr},
+        {"our own file, readable by all", 0644, false, nullptr},
+        {"writable by others", 0666, false, "is writable by others"},
+        {"writable by its group", 0620, false, "is writable by its group"},
+        {"another user's file", 0600, true, "belongs to user 54321"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUsers && !kxtest::OtherUser::available()) {
+            std::printf("skipped case \"%s\": %s\n", c.name, kxtest::OtherUser::whyUnavailable());
+            continue;
+        }
+        kxtest::TempEnv env;
+        const QString file = env.path("tool.log");
+        kxtest::writeFile(file, "before\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        if (c.otherUsers) kxtest::OtherUser::give(file);
+        const int fd = ::open(QFile::encodeName(env.root()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        QString error;
+        const bool appended = appendToFileAt(fd, "tool.log", "root's line\n", &error);
+        ::close(fd);
+        if (!c.refused) {
+            EXPECT_TRUE(appended) << error.toStdString();
+            EXPECT_EQ(readWholeFile(file).value(), "before\nroot's line\n");
+            continue;
+        }
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(error.contains(c.refused)) << error.toStdString();
+        EXPECT_EQ(readWholeFile(file).value(), "before\n");
+    }
 }
 
 TEST(Files, OnlyOwnTemporaryFilesOlderThanTheLimitAreSweptAway) {

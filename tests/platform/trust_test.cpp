@@ -8,6 +8,7 @@
 
 #include "support/OtherUser.h"
 #include "support/TempEnv.h"
+#include "support/WarningLog.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,85 @@ TEST(Trust, AsRootTestSwitchesWhoseTargetOthersCouldChangeAreIgnored) {
         OtherUser::give(tree.leaf());
         env.setVar("KX_MOUSE_EMULATOR", (tree.leaf() + "/mouse.sock").toStdString());
         EXPECT_EQ(platform::trustedSwitch("KX_MOUSE_EMULATOR"), QString()) << "a socket in another user's folder";
+    }
+}
+
+// As root a switch names something root later reaches by name (a socket, a folder made later, the
+// installer tool's log), so it is honoured only when no other user can change what the name leads
+// to after the check: every level is present and passes, or the first missing one lies in a
+// folder where only its owner may make entries. A gap in a folder open to others is refused.
+TEST(Trust, AsRootASwitchIsHonouredOnlyWhenNoOtherUserCanChangeWhatItNames) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the switches are checked only when the program runs as root";
+    const struct {
+        const char* name;
+        std::function<void(const Tree&)> prepare;
+        std::function<QString(const Tree&)> value;
+        const char* refused; // nullptr: the value is used
+        bool needsOtherUser = false;
+    } cases[] = {
+        {"every level present and root's", {}, [](const Tree& t) { return t.file(); }, nullptr},
+        {"root's file in a sticky folder open to others", [](const Tree& t) { chmodPath(t.leaf(), 01777); },
+         [](const Tree& t) { return t.file(); }, nullptr},
+        {"levels yet to be made below a folder only root may write",
+         {},
+         [](const Tree& t) { return t.leaf() + "/new/file"; },
+         nullptr},
+        {"a missing folder below a sticky folder open to others",
+         [](const Tree& t) { chmodPath(t.mid(), 01777); },
+         [](const Tree& t) { return t.mid() + "/gap/sub/file"; },
+         "/mid/gap does not exist, and others may make it in"},
+        {"a missing file in a sticky folder open to others",
+         [](const Tree& t) { chmodPath(t.leaf(), 01777); }, [](const Tree& t) { return t.leaf() + "/new"; },
+         "/leaf/new does not exist, and others may make it in"},
+        {"a missing level below a sticky folder its group may write",
+         [](const Tree& t) { chmodPath(t.leaf(), 01770); }, [](const Tree& t) { return t.leaf() + "/new"; },
+         "/leaf/new does not exist"},
+        {"a link at the top level",
+         [](const Tree& t) {
+             QFile::rename(t.top, t.top + "-real");
+             QFile::link(t.top + "-real", t.top);
+         },
+         [](const Tree& t) { return t.file(); }, "/top is a symbolic link"},
+        {"a link in the middle, the rest yet to be made",
+         [](const Tree& t) {
+             QFile::rename(t.leaf(), t.mid() + "/real");
+             QFile::link(t.mid() + "/real", t.leaf());
+         },
+         [](const Tree& t) { return t.leaf() + "/new"; }, "/leaf is a symbolic link"},
+        {"a link as the last level",
+         [](const Tree& t) {
+             QFile::remove(t.file());
+             QFile::link(t.mid(), t.file());
+         },
+         [](const Tree& t) { return t.file(); }, "/file is a symbolic link"},
+        {"a folder on the way of another user", [](const Tree& t) { OtherUser::give(t.mid()); },
+         [](const Tree& t) { return t.file(); }, "/mid belongs to user 54321", true},
+        {"the file of another user", [](const Tree& t) { OtherUser::give(t.file()); },
+         [](const Tree& t) { return t.file(); }, "/file belongs to user 54321", true},
+        {"a missing level below another user's folder", [](const Tree& t) { OtherUser::give(t.leaf()); },
+         [](const Tree& t) { return t.leaf() + "/new"; }, "/leaf belongs to user 54321", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsOtherUser && !OtherUser::available()) {
+            std::printf("skipped case \"%s\": %s\n", c.name, OtherUser::whyUnavailable());
+            continue;
+        }
+        kxtest::TempEnv env;
+        const Tree tree(env);
+        if (c.prepare) c.prepare(tree);
+        const QString value = c.value(tree);
+        env.setVar("KX_DIFXCMD_LOG", value.toStdString());
+        kxtest::WarningLog log;
+        const QString used = platform::trustedSwitch("KX_DIFXCMD_LOG");
+        if (!c.refused) {
+            EXPECT_EQ(used, value) << log.lines().join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(used, QString());
+        EXPECT_EQ(log.count("KX_DIFXCMD_LOG is ignored"), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.mentions(c.refused)) << log.lines().join('\n').toStdString();
     }
 }
 

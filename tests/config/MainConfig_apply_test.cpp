@@ -73,6 +73,8 @@ std::size_t indexOf(ConfigWindow& rig, const std::string& line) {
 }
 
 const std::vector<std::string> kGoldenSequence = {
+    // The mode the mouse runs, before anything is stored.
+    "read 0040+1",
     "op6 0 0",
     // The mouse's DPI level: the active mode, then that mode's configuration block.
     "read 0040+1", "read 0048+32",
@@ -80,8 +82,16 @@ const std::vector<std::string> kGoldenSequence = {
     "write 0090+65", "write 06D1+384", "write 0881+6", "write 0048+32",
     // Mode 1 at its own addresses.
     "write 0990+65", "write 0FD1+384", "write 1181+6", "write 0948+32",
-    // Report rate, active mode, wheel; the parameters; the close.
-    "write 0045+1", "write 0040+1", "write 003E+1", "op1 1 0", "op6 1 0"};
+    // Report rate, the mode the mouse runs now (its key may have chosen another since the start)
+    // and the active mode, wheel; the parameters; the mode once more; the close.
+    "write 0045+1", "read 0040+1", "write 0040+1", "write 003E+1", "op1 1 0", "read 0040+1", "op6 1 0"};
+
+// The commands that change the mouse.
+std::vector<std::string> writesOf(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    std::ranges::copy_if(trace, std::back_inserter(out), [](const std::string& l) { return !l.starts_with("read "); });
+    return out;
+}
 
 TEST(Apply, GoldenSequenceThenTheMonitorBeforeTheClose) {
     ConfigWindow rig;
@@ -130,7 +140,8 @@ TEST(Apply, WhatReachesTheMouse) {
         {"the last profile click's index goes with op 1",
          [](TKorbanixCfgMain& w) { w.DeviceCmd1 = {0, 2}; },
          [](ConfigWindow& rig) {
-             EXPECT_EQ(rig.trace().at(rig.trace().size() - 2), "op1 1 2");
+             const auto written = writesOf(rig.trace());
+             EXPECT_EQ(written.at(written.size() - 2), "op1 1 2");
              EXPECT_EQ(rig.window->DeviceCmd1[0], 1);
          }},
         {"buttons 4 and 5 exchanged and the eighth fixed, in the mouse only",
@@ -406,7 +417,7 @@ TEST(Apply, MendAStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_FALSE(w.ApplySettings());
         EXPECT_EQ(dialogs.shown, QStringList{kNotStored});
         EXPECT_TRUE(w.SettingsChanged) << "the edits are still to be applied";
-        EXPECT_TRUE(rig.trace().empty()) << "nothing reached the mouse";
+        EXPECT_TRUE(writesOf(rig.trace()).empty()) << "nothing reached the mouse";
         EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), reloadsBefore) << "the monitor has nothing new";
         EXPECT_EQ(int(rig.pointerCalls().size()), pointerCallsBefore);
 
@@ -420,11 +431,12 @@ TEST(Apply, MendAStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_EQ(dialogs.shown,
                   (QStringList{kNotStored, "Warning|The settings was changed, save the current setting anyway?|",
                                kNotStored}));
-        EXPECT_TRUE(rig.trace().empty());
+        EXPECT_TRUE(writesOf(rig.trace()).empty());
 
         // Once the store can be written again, Apply stores and writes the mouse.
         c.mendStore();
         dialogs.shown.clear();
+        rig.emu.clear();
         EXPECT_TRUE(w.ApplySettings());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
         EXPECT_FALSE(w.SettingsChanged);

@@ -106,8 +106,9 @@ TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
         p.rig.messages.clear();
         kxtest::click(p.w.BSBTNMODE2);
         const std::vector<std::string> trace = p.rig.trace();
+        // The mode the mouse runs is read first.
         EXPECT_EQ(withoutPreviews(trace, nullptr),
-                  (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}));
+                  (std::vector<std::string>{"read 0040+1", "op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}));
         ASSERT_GE(trace.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
                   (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}))
@@ -115,7 +116,7 @@ TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
         const auto reloads = p.rig.messagesOf(WM_RELOADPROFILE);
         ASSERT_EQ(reloads.size(), 1u);
         EXPECT_EQ(std::tuple(reloads[0].wParam, reloads[0].lParam), std::tuple(0, 0));
-        EXPECT_EQ(reloads[0].reportsBefore, trace.size() - 1) << "after op 1, before the close";
+        EXPECT_EQ(reloads[0].reportsBefore, p.rig.emu.reports().size() - 1) << "after op 1, before the close";
         EXPECT_EQ(DM->FProfileGroupIndex, 1);
         EXPECT_EQ(storedGroup()->CurrentProfileGroup, 1);
         EXPECT_EQ(p.w.BSBTNMODE2->styleLookup(), "MyMODEBtnA");
@@ -141,10 +142,11 @@ TEST(ProfileButtons, ProfileFiveInModeTwoWithoutABracketAndTheRegistryGroupKept)
     kxtest::click(p.w.BtnProfile5);
     const std::vector<std::string> trace = p.rig.trace();
     ASSERT_GE(trace.size(), 6u);
-    // Its own commands: the mode byte and op 1 with no bracket, then profile 5's light.
+    // Its own commands: the mode the mouse runs read, the mode byte and op 1 with no bracket,
+    // then profile 5's light.
     std::vector<std::string> leds;
     const std::vector<std::string> own = withoutPreviews(trace, &leds);
-    EXPECT_EQ(own, (std::vector<std::string>{"write 0040+1", "op1 1 4"}));
+    EXPECT_EQ(own, (std::vector<std::string>{"read 0040+1", "write 0040+1", "op1 1 4"}));
     ASSERT_FALSE(leds.empty());
     std::vector<std::string> tail(trace.end() - 6, trace.end());
     EXPECT_EQ(tail[0], "write 0040+1");

@@ -6,6 +6,7 @@
 #include "config/MainConfig.h"
 
 #include "config/dialogmessage.h"
+#include "config/uiCommandSetting.h"
 #include "config/uiLanguage.h"
 #include "config/uiMenuEx.h"
 #include "device/pubunit_tellmark_commands.h"
@@ -235,8 +236,9 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
         // it; when it fails, the window stays on the profile it had and the mouse is not told.
         if (!DM->SaveBackAllProfileSettingInfo()) {
             DM->SwitchToProfile(previous);
-            // The clicked button pressed itself.
-            RefreshFromProfileGroup();
+            // The clicked button pressed itself; the mode and profile buttons show DM's again
+            // (the full refresh would preview the light on the mouse).
+            uiCommandSetting1Commands3Execute(TuiGetSet::uiSet, nullptr, 0);
             ShowSettingsNotStored();
             button->setEnabled(true);
             return;

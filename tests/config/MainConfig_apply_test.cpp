@@ -613,6 +613,60 @@ TEST(Apply, MendASecondApplyAskedForDuringOneRunsAfterIt) {
     EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
 }
 
+// The mouse's mode key pressed while an Apply writes: the mouse runs the key's mode, so the Apply
+// must not write the mode it began with over it, and at its end the mouse, the stored group (the
+// driver's table comes from it) and the window name the key's mode, whether the monitor could
+// store it or not.
+TEST(Apply, AModeKeyPressedDuringTheWriteIsTheModeTheMouseTheStoresAndTheWindowEndIn) {
+    struct Case {
+        const char* when;
+        bool beforeTheModeByte; // in the pause before the first mode, else during the monitor's reload
+        bool monitorStores;
+    } cases[] = {
+        {"before the mode byte, stored by the monitor", true, true},
+        {"before the mode byte, the monitor's store failed", true, false},
+        {"after the mode byte, stored by the monitor", false, true},
+        {"after the mode byte, the monitor's store failed", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        ASSERT_EQ(DM->FProfileGroupIndex, 0);
+        int pressed = 0;
+        const auto pressModeKey = [&] {
+            ++pressed;
+            rig.emu.input(8, QByteArray::fromHex("0101"));
+            if (!c.monitorStores) return;
+            auto group = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+            group->CurrentProfileGroup = 1;
+            kxtest::storeValue("KXProfileSettingGroup.pfd", kxtest::imageOf(*group));
+        };
+        if (c.beforeTheModeByte)
+            QTimer::singleShot(30, &w, pressModeKey);
+        else
+            rig.monitor->setHandler(WM_RELOADPROFILE, [&](std::int64_t, std::int64_t) -> std::int64_t {
+                pressModeKey();
+                return 0;
+            });
+        rig.emu.clear();
+
+        EXPECT_TRUE(w.ApplySettings());
+        ASSERT_EQ(pressed, 1);
+        EXPECT_EQ(rig.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "the mouse runs the key's mode";
+        const auto stored = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+        EXPECT_EQ(stored->CurrentProfileGroup, 1);
+        EXPECT_EQ(DM->FProfileGroupIndex, 1);
+        EXPECT_EQ(DM->FProfileIndex, stored->ProfileIndexOfProfileGroup[1]);
+        EXPECT_EQ(w.BSBTNMODE2->styleLookup(), "MyMODEBtnA");
+        EXPECT_EQ(w.BSBTNMODE1->styleLookup(), "MyMODEBtn");
+        const auto trace = rig.trace();
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), "op6 1 0") << "the write closed";
+    }
+}
+
 TEST(Apply, BusyIndicatorTurnsOverTheMouseWhileApplyRuns) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();

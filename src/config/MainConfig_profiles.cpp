@@ -194,7 +194,8 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
         BSBTNMODE1->setStyleLookup(m == 0 ? kStyleModeActive : kStyleModeInactive);
         BSBTNMODE2->setStyleLookup(m == 0 ? kStyleModeInactive : kStyleModeActive);
         if (FHandCursor)
-            for (skin::BitmapStateButton* b : {BSBTNMODE1, BSBTNMODE2}) b->setCursor(*FHandCursor);
+            for (skin::BitmapStateButton* b : {BSBTNMODE1, BSBTNMODE2})
+                b->setCursor(*FHandCursor);
         RebuildMacroMenu();
         // The refresh's own light previews count as the window's work.
         RefreshFromProfileGroup();

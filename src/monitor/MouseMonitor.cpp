@@ -122,7 +122,8 @@ void TKorbanixMonMain::CreateComponents() {
             Guarded("TimerToSetCurrentCpiTimer", [this] { TimerToSetCurrentCpiTimer(); }));
     TimerStoreMode = new QTimer(this);
     TimerStoreMode->setInterval(StoreModeRetryInterval);
-    connect(TimerStoreMode, &QTimer::timeout, this, Guarded("TimerStoreModeTimer", [this] { TimerStoreModeTimer(); }));
+    connect(TimerStoreMode, &QTimer::timeout, this,
+            Guarded("TimerStoreModeTimer", [this] { TimerStoreModeTimer(); }));
     uiHook1->OnHookMouseButton = [this](TMouseButtons button, int state, bool& blocked) {
         uiHook1HookMouseButton(button, state, blocked);
     };

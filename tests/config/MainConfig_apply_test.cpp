@@ -74,8 +74,7 @@ std::size_t indexOf(ConfigWindow& rig, const std::string& line) {
 
 const std::vector<std::string> kGoldenSequence = {
     // The mode the mouse runs, before anything is stored.
-    "read 0040+1",
-    "op6 0 0",
+    "read 0040+1", "op6 0 0",
     // The mouse's DPI level: the active mode, then that mode's configuration block.
     "read 0040+1", "read 0048+32",
     // Mode 0: buttons, the last macro slot (always written whole), light, configuration.
@@ -89,7 +88,8 @@ const std::vector<std::string> kGoldenSequence = {
 // The commands that change the mouse.
 std::vector<std::string> writesOf(const std::vector<std::string>& trace) {
     std::vector<std::string> out;
-    std::ranges::copy_if(trace, std::back_inserter(out), [](const std::string& l) { return !l.starts_with("read "); });
+    std::ranges::copy_if(trace, std::back_inserter(out),
+                         [](const std::string& l) { return !l.starts_with("read "); });
     return out;
 }
 
@@ -639,7 +639,8 @@ TEST(Apply, AModeKeyPressedDuringTheWriteIsTheModeTheMouseTheStoresAndTheWindowE
             ++pressed;
             rig.emu.input(8, QByteArray::fromHex("0101"));
             if (!c.monitorStores) return;
-            auto group = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+            auto group =
+                kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
             group->CurrentProfileGroup = 1;
             kxtest::storeValue("KXProfileSettingGroup.pfd", kxtest::imageOf(*group));
         };
@@ -655,7 +656,8 @@ TEST(Apply, AModeKeyPressedDuringTheWriteIsTheModeTheMouseTheStoresAndTheWindowE
         EXPECT_TRUE(w.ApplySettings());
         ASSERT_EQ(pressed, 1);
         EXPECT_EQ(rig.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "the mouse runs the key's mode";
-        const auto stored = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+        const auto stored =
+            kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
         EXPECT_EQ(stored->CurrentProfileGroup, 1);
         EXPECT_EQ(DM->FProfileGroupIndex, 1);
         EXPECT_EQ(DM->FProfileIndex, stored->ProfileIndexOfProfileGroup[1]);

@@ -122,7 +122,8 @@ TEST(Kxcfg, MendAnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) 
     EXPECT_EQ(kxcfg.process.exitCode(), 0);
     std::vector<std::string> written;
     for (const auto& report : emu.reports())
-        if (const std::string line = kxtest::describeReport(report); !line.empty() && !line.starts_with("read "))
+        if (const std::string line = kxtest::describeReport(report);
+            !line.empty() && !line.starts_with("read "))
             written.push_back(line);
     ASSERT_FALSE(written.empty()) << "OK wrote nothing";
     EXPECT_EQ(written.front(), "op6 0 0");

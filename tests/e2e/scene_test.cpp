@@ -456,8 +456,8 @@ int mouseMode(Suite& suite) {
 bool tableIsOf(const CPI_UNIT& table, const TMOUSEPROFILEINFO& profile) {
     for (int i = 0; i < 4; ++i) {
         const TCPISTATE& set = profile.ConfigInfo.CPIState[i];
-        if (int(table.STCpi[i].Enabled) != int(set.Enabled & 0xFF) || std::uint32_t(table.STCpi[i].X) != set.X ||
-            std::uint32_t(table.STCpi[i].Y) != set.Y)
+        if (int(table.STCpi[i].Enabled) != int(set.Enabled & 0xFF) ||
+            std::uint32_t(table.STCpi[i].X) != set.X || std::uint32_t(table.STCpi[i].Y) != set.Y)
             return false;
     }
     return true;
@@ -469,16 +469,22 @@ bool tableIsOf(const CPI_UNIT& table, const TMOUSEPROFILEINFO& profile) {
 // with everything writable stores the mode the mouse runs.
 TEST_F(Scene, TheMouseTheStoresTheDriverAndTheWindowAgreeOnTheModeWhenStoresFailAndTheKeyIsPressed) {
     kxtest::SmallFileSystem registry(suite.env.configHome() + "/kxsuite", 4 << 20);
-    if (!registry.mounted()) GTEST_SKIP() << "no file system of its own for the registry: " << registry.error().toStdString();
+    if (!registry.mounted())
+        GTEST_SKIP() << "no file system of its own for the registry: " << registry.error().toStdString();
     storeTwoModes();
     suite.kxmon.start();
-    ASSERT_TRUE(waitUntil([&] { return !tables(suite).isEmpty(); }, kStart)) << suite.kxmon.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !tables(suite).isEmpty(); }, kStart))
+        << suite.kxmon.log().toStdString();
     suite.kxcfg.start();
     ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
     const QString activeStyle = modeStyle(shotOf(suite, CfgMainClassName), 0);
 
-    const auto readOnly = [&](bool on) { ASSERT_TRUE(registry.setReadOnly(on)) << registry.error().toStdString(); };
-    const auto pressModeKey = [&](int mode) { suite.emu.input(8, QByteArray::fromHex(mode == 0 ? "0100" : "0101")); };
+    const auto readOnly = [&](bool on) {
+        ASSERT_TRUE(registry.setReadOnly(on)) << registry.error().toStdString();
+    };
+    const auto pressModeKey = [&](int mode) {
+        suite.emu.input(8, QByteArray::fromHex(mode == 0 ? "0100" : "0101"));
+    };
     // The message that a store failed, answered.
     const auto notStoredSaid = [&] {
         EXPECT_FALSE(messageDialogText(suite).isEmpty()) << "a message" << suite.kxcfg.log().toStdString();
@@ -493,9 +499,15 @@ TEST_F(Scene, TheMouseTheStoresTheDriverAndTheWindowAgreeOnTheModeWhenStoresFail
             Stored stored;
             return tableIsOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(mode)));
         };
-        const auto windowShows = [&] { return modeStyle(*suite.snapshot(CfgMainClassName), mode) == activeStyle; };
-        waitUntil([&] { return mouseMode(suite) == mode && Stored().group() == mode && tableIsTheModes() && windowShows(); },
-                  8000);
+        const auto windowShows = [&] {
+            return modeStyle(*suite.snapshot(CfgMainClassName), mode) == activeStyle;
+        };
+        waitUntil(
+            [&] {
+                return mouseMode(suite) == mode && Stored().group() == mode && tableIsTheModes() &&
+                       windowShows();
+            },
+            8000);
         EXPECT_EQ(mouseMode(suite), mode) << "the mouse";
         Stored stored;
         EXPECT_EQ(stored.group(), mode) << "the stored group";
@@ -522,7 +534,8 @@ TEST_F(Scene, TheMouseTheStoresTheDriverAndTheWindowAgreeOnTheModeWhenStoresFail
     ASSERT_TRUE(suite.click(CfgMainClassName, "BtnProfile2"));
     notStoredSaid();
     EXPECT_EQ(mouseMode(suite), 1) << "not switched back";
-    EXPECT_TRUE(waitUntil([&] { return modeStyle(*suite.snapshot(CfgMainClassName), 1) == activeStyle; }, 5000));
+    EXPECT_TRUE(
+        waitUntil([&] { return modeStyle(*suite.snapshot(CfgMainClassName), 1) == activeStyle; }, 5000));
     readOnly(false);
     ASSERT_TRUE(suite.click(CfgMainClassName, "BtnProfile2"));
     expectAgreeOn(1);

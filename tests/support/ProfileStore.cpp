@@ -35,9 +35,9 @@ void storeValue(const QString& name, const QByteArray& data) {
 }
 
 UnwritableValue::UnwritableValue(const QString& name)
-    : name_(name),
-      file_(platform::joinPath(platform::registryRootFolder(platform::RegistryRoot::CurrentUser),
-                               QString::fromUtf16(KXRegistryKeyPath).replace('\\', '/') + '/' + name + ".bin")),
+    : name_(name), file_(platform::joinPath(platform::registryRootFolder(platform::RegistryRoot::CurrentUser),
+                                            QString::fromUtf16(KXRegistryKeyPath).replace('\\', '/') + '/' +
+                                                name + ".bin")),
       kept_(storedValue(name)) {
     QFile::remove(file_);
     unwritable_ = QDir().mkpath(file_);
@@ -49,8 +49,8 @@ void UnwritableValue::restore() {
     unwritable_ = false;
     QDir(file_).removeRecursively();
     // Not thrown from here: the object may be ending with its test.
-    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
-                                           true);
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                           QString::fromUtf16(KXRegistryKeyPath), true);
     if (!kept_.isEmpty() && key) key->writeBinary(name_, kept_);
 }
 

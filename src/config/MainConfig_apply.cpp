@@ -140,8 +140,9 @@ bool TKorbanixCfgMain::ApplySettings() {
         }
 
         // The mouse's mode key, pressed while this Apply runs, chose the mode last: the mouse runs
-        // it, the monitor stores it, and DM and the stored group take it over. The window shows it
-        // once the write is closed: its refresh may preview a light, which closes a write.
+        // it, the monitor stores it, and DM and the stored group take it over. The mode is read
+        // inside the write, as the DPI level above is. The window shows it once the write is
+        // closed: its refresh may preview a light, which opens and closes a write of its own.
         bool keyChoseMode = false;
         const auto followModeKey = [&] {
             int mode = 0;

@@ -113,9 +113,9 @@ void TKorbanixMonMain::WMDeviceKey(std::int64_t WParam, std::int64_t) {
 
 void TKorbanixMonMain::KeepKeyMode(bool AskTheMouse) {
     int mode = *FKeyMode;
-    // Asked at a reload the configuration program requested while it waits for the answer with no
-    // command of its own under way (its write may be open: the mouse answers reads inside one, as
-    // Apply's own level read shows), or at one of the monitor's own.
+    // Asked only at the reload the configuration program requests: it waits for the answer then,
+    // with no command of its own under way, so the read cannot fall between its set and get. Its
+    // write may be open; the mouse answers reads inside one (Apply reads the level there).
     const bool mouseAnswered = AskTheMouse && ReadDeviceActiveMode(*uiHIDData1, mode) == 0;
     const bool stored = mode == DM->FProfileGroupIndex ||
                         (DM->SwitchToProfileGroup(mode) && DM->SaveProfileGroupSettingInfoToRegistry());

@@ -138,7 +138,9 @@ TEST(Apply, WhatReachesTheMouse) {
              EXPECT_EQ(rig.emu.dump(0x0090, 65), deviceButtonBlock(0));
          }},
         {"the last profile click's index goes with op 1",
-         [](TKorbanixCfgMain& w) { w.DeviceCmd1 = {0, 2}; },
+         [](TKorbanixCfgMain& w) {
+             w.DeviceCmd1 = {0, 2};
+         },
          [](ConfigWindow& rig) {
              const auto written = writesOf(rig.trace());
              EXPECT_EQ(written.at(written.size() - 2), "op1 1 2");

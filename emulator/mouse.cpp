@@ -1,5 +1,6 @@
 #include "mouse.h"
 
+#include "device/pubunit_tellmark_memory.h"
 #include "device/pubunit_tellmark_protocol.h"
 #include "platform/errors.h"
 #include "platform/hid.h"
@@ -180,6 +181,14 @@ std::optional<QByteArray> Mouse::inputReport(std::uint8_t id, const QByteArray& 
     }
     why = QStringLiteral("the mouse sends no input report %1").arg(id);
     return std::nullopt;
+}
+
+void Mouse::reportedInput(std::uint8_t id, const QByteArray& data) {
+    // Report 8: first data byte 1 for a mode switch, then the mode.
+    constexpr std::uint8_t StateReportId = 8;
+    constexpr char ModeSwitch = 1;
+    if (id == StateReportId && data.size() >= 2 && data[0] == ModeSwitch && (data[1] == 0 || data[1] == 1))
+        memory_[DeviceAddrActiveMode] = std::uint8_t(data[1]);
 }
 
 QByteArray Mouse::memory(std::size_t address, std::size_t length) const {

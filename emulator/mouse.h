@@ -1,6 +1,7 @@
 #pragma once
 // The emulated mouse: its HID interfaces, its memory and the firmware side of its command
-// protocol, and the log of every feature report it saw. No I/O here; the server drives it.
+// protocol, what its own mode key changes before it reports it, and the log of every feature
+// report it saw. No I/O here; the server drives it.
 
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,10 @@ public:
     // The input report (id byte first, zero-filled to the collection's length) that interfaces
     // with that input id send for "input ID HEX"; nullopt with why when it cannot be sent.
     std::optional<QByteArray> inputReport(std::uint8_t id, const QByteArray& data, QString& why) const;
+    // What the mouse did itself before it sends that input report: report 8 with the data 01 00
+    // or 01 01 tells of a switch to mode 1 or 2 by its own mode key, so its active-mode byte
+    // (0x0040) takes 0 or 1 first, as a read of it then answers.
+    void reportedInput(std::uint8_t id, const QByteArray& data);
 
     QByteArray memory(std::size_t address, std::size_t length) const;
     QString reportsText() const; // one "set|get <id> <length> <hex>" line per report

@@ -327,6 +327,7 @@ QByteArray Server::control(const QStringList& words, bool& ok) {
         QString why;
         const auto report = mouse_.inputReport(std::uint8_t(*id), *data, why);
         if (!report) return why.toUtf8();
+        mouse_.reportedInput(std::uint8_t(*id), *data);
         for (std::size_t i = 0; i < mouse_.interfaces().size(); ++i)
             if (mouse_.interfaces()[i].collection.hasInputReport(std::uint8_t(*id))) sendInput(i, *report);
         ok = true;

@@ -410,9 +410,15 @@ private:
     void CreateProfileControls();   // MainConfig_profiles.cpp
     // The refresh with the profile-group record, after the current profile changed.
     void RefreshFromProfileGroup(); // MainConfig_profiles.cpp
-    // Takes over and shows a mode the mouse switched to by its own key; true when it did
-    // (MainConfig_profiles.cpp).
+    // Take over and show a mode the mouse switched to by its own key; true when the window
+    // changed mode (MainConfig_profiles.cpp). FollowMouseMode asks the mouse (the stored group
+    // stands in when it cannot be read) and runs inside a device sequence; FollowStoredProfileGroup
+    // asks the stored group only, for what is no device sequence (the preset menu).
+    bool FollowMouseMode();
     bool FollowStoredProfileGroup();
+    // DM takes Mode over when it differs from DM's own, and with Show the window shows it; true
+    // when it did. Nothing is stored.
+    bool TakeOverMode(int Mode, bool Show);
     // The macro of position Macro (1102 + Macro) on button record Tag, within the limit of five.
     bool PutMacroOnButton(int Tag, int Macro);
     // After the macro list changed: every macro button follows its macro by name.

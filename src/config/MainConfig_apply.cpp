@@ -93,7 +93,7 @@ bool TKorbanixCfgMain::ApplySettings() {
             ~CountWaits() { w->FApplyCost.WaitedNs = w->FSequence.WaitedNs() - before; }
         } countWaits{this, waitedBefore};
         // The active mode written below is the one the mouse's own mode key chose last.
-        FollowStoredProfileGroup();
+        FollowMouseMode();
         // Every record to its store first; the mouse's copy follows from these. Settings that
         // could not be stored are not applied at all: the mouse would run what the next start
         // and the monitor do not know, so the edits stay pending and the user is told.
@@ -139,8 +139,20 @@ bool TKorbanixCfgMain::ApplySettings() {
             PumpMessages();
         }
 
+        // The mouse's mode key, pressed while this Apply runs, chose the mode last: the mouse runs
+        // it, the monitor stores it, and DM and the stored group take it over. The mode is read
+        // inside the write, as the DPI level above is. The window shows it once the write is
+        // closed: its refresh may preview a light, which opens and closes a write of its own.
+        bool keyChoseMode = false;
+        const auto followModeKey = [&] {
+            int mode = 0;
+            if (ReadDeviceActiveMode(hid, mode) != 0 || !TakeOverMode(mode, false)) return;
+            DM->SaveProfileGroupSettingInfoToRegistry();
+            keyChoseMode = true;
+        };
         const TMOUSECONFIGINFO& current = DM->FCurrentProfileInfo.ConfigInfo;
         device([&] { return WriteRateByte(hid, MakeReportRateByte(rateCode[0], rateCode[1]), DeviceAddrReportRate); });
+        followModeKey();
         device([&] { return WriteDeviceByte(hid, std::uint8_t(DM->FProfileGroupIndex), DeviceAddrActiveMode); });
         device([&] { return WriteWheelByte(hid, current.HWVWheelValue, current.WheelLedOnOff, DeviceAddrWheelByte); });
         PumpMessages();
@@ -152,10 +164,17 @@ bool TKorbanixCfgMain::ApplySettings() {
         platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0);
         PumpMessages();
         PauseFor(50);
+        // A key pressed since the active mode was written: the monitor stores it from the key's
+        // report, and this window takes it over here, the last read before the write closes.
+        followModeKey();
         device([&] { return CloseDeviceWrite(hid); });
         APPLYAniIndicator->stop();
         // A write that failed leaves the mark too: the next start writes the mouse again.
         if (!device.failed()) MarkApplyUnfinished(false);
+        if (keyChoseMode) {
+            RebuildMacroMenu();
+            RefreshFromProfileGroup();
+        }
 
         if (device.failed()) {
             // Stored, but not in the mouse: say so rather than report a success.

@@ -6,6 +6,7 @@
 #include "config/MainConfig.h"
 
 #include "config/dialogmessage.h"
+#include "config/uiCommandSetting.h"
 #include "config/uiLanguage.h"
 #include "config/uiMenuEx.h"
 #include "device/pubunit_tellmark_commands.h"
@@ -137,19 +138,34 @@ void TKorbanixCfgMain::RefreshFromProfileGroup() {
     uiCommandSetting1->SetData(&DM->FProfileSettingGroup, int(sizeof DM->FProfileSettingGroup));
 }
 
-// The mouse's own mode key switches its mode through the monitor, which stores the new mode;
-// this window is not told. This window stores every mode it switches to, so a stored mode other
-// than the one it shows was the mouse's: it is taken over and shown before a sequence writes the
-// active mode or stores the group, and the mouse, the stores, the driver's table and the window
-// agree again. No edit is lost: each lives in its profile's stream, and Apply writes both modes'
-// profiles. True when the window changed to the stored mode.
+// The mouse is the truth about its mode. Its own mode key switches it without this window: the
+// monitor stores the new mode, or keeps it while it cannot. So before a sequence writes the active
+// mode or stores the group, the mode the mouse runs is taken over and shown, and the mouse, the
+// stores, the driver's table and the window agree again. When the mouse cannot be read, the
+// stored group stands in: this window stores each mode before the mouse gets it, so a stored mode
+// other than the one it shows is the monitor's, from the key. No edit is lost: each lives in its
+// profile's stream, and Apply writes both modes' profiles.
+bool TKorbanixCfgMain::FollowMouseMode() {
+    // Called at a sequence's start, before it opens a write; the mouse answers a read either way
+    // (Apply reads the DPI level inside its write, the monitor outside any).
+    int mode = 0;
+    if (ReadDeviceActiveMode(*uiHIDData1, mode) != 0) return FollowStoredProfileGroup();
+    return TakeOverMode(mode, true);
+}
+
 bool TKorbanixCfgMain::FollowStoredProfileGroup() {
     const std::optional<int> stored = DM->StoredProfileGroupIndex();
-    if (!stored || *stored == DM->FProfileGroupIndex) return false;
+    return stored && TakeOverMode(*stored, true);
+}
+
+bool TKorbanixCfgMain::TakeOverMode(int Mode, bool Show) {
+    if (Mode == DM->FProfileGroupIndex || !TDM::IsProfileGroupIndexInRange(Mode)) return false;
     DM->SaveBackToCurrentProfileInfo();
-    DM->SwitchToProfileGroup(*stored);
-    RebuildMacroMenu();
-    RefreshFromProfileGroup();
+    DM->SwitchToProfileGroup(Mode);
+    if (Show) {
+        RebuildMacroMenu();
+        RefreshFromProfileGroup();
+    }
     return true;
 }
 
@@ -162,14 +178,24 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
     RunDeviceSequence([this, button, m] {
         button->setEnabled(false);
         CostClock cost(FProfileCost, FSequence);
-        FollowStoredProfileGroup();
+        FollowMouseMode();
         const int before = DM->FProfileGroupIndex;
+        // Stored before the mouse hears of it: a mode the stores do not hold would run in the
+        // mouse unknown to the driver's table (the monitor's, from the stores) and to the next
+        // start, and the next sequence would take the stored mode for the mouse's own.
+        DM->SwitchToProfileGroup(m);
+        if (!DM->SaveProfileGroupSettingInfoToRegistry()) {
+            DM->SwitchToProfileGroup(before);
+            DM->SaveBackToProfileGroupSettingInfo();
+            ShowSettingsNotStored();
+            button->setEnabled(true);
+            return;
+        }
         BSBTNMODE1->setStyleLookup(m == 0 ? kStyleModeActive : kStyleModeInactive);
         BSBTNMODE2->setStyleLookup(m == 0 ? kStyleModeInactive : kStyleModeActive);
         if (FHandCursor)
-            for (skin::BitmapStateButton* b : {BSBTNMODE1, BSBTNMODE2}) b->setCursor(*FHandCursor);
-
-        DM->SwitchToProfileGroup(m);
+            for (skin::BitmapStateButton* b : {BSBTNMODE1, BSBTNMODE2})
+                b->setCursor(*FHandCursor);
         RebuildMacroMenu();
         // The refresh's own light previews count as the window's work.
         RefreshFromProfileGroup();
@@ -178,13 +204,11 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
         TuiHIDData& hid = *uiHIDData1;
         const std::uint8_t op1[2] = {1, 1};
         cost.device([&] { return OpenDeviceWrite(hid); });
-        // The mouse runs the mode its active-mode byte names: the new mode is stored only once
-        // that byte took it, and the window goes back to the mode the mouse still runs otherwise.
-        if (cost.device([&] { return WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); }) == 0) {
-            DM->SaveBackToProfileGroupSettingInfo();
-            DM->SaveProfileGroupSettingInfoToRegistry();
-        } else {
+        // The mouse runs the mode its active-mode byte names: when the byte is not taken, the
+        // window and the stores go back to the mode the mouse still runs.
+        if (cost.device([&] { return WriteDeviceByte(hid, std::uint8_t(m), DeviceAddrActiveMode); }) != 0) {
             DM->SwitchToProfileGroup(before);
+            DM->SaveProfileGroupSettingInfoToRegistry();
             RebuildMacroMenu();
             RefreshFromProfileGroup();
         }
@@ -206,9 +230,20 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
     RunDeviceSequence([this, button, p] {
         button->setEnabled(false);
         CostClock cost(FProfileCost, FSequence);
-        FollowStoredProfileGroup();
+        FollowMouseMode();
+        const int previous = DM->FProfileIndex;
         DM->SwitchToProfile(p);
-        DM->SaveBackAllProfileSettingInfo();
+        // The click's store (the clicked profile as the current game) before the mouse hears of
+        // it; when it fails, the window stays on the profile it had and the mouse is not told.
+        if (!DM->SaveBackAllProfileSettingInfo()) {
+            DM->SwitchToProfile(previous);
+            // The clicked button pressed itself; the mode and profile buttons show DM's again
+            // (the full refresh would preview the light on the mouse).
+            uiCommandSetting1Commands3Execute(TuiGetSet::uiSet, nullptr, 0);
+            ShowSettingsNotStored();
+            button->setEnabled(true);
+            return;
+        }
         RebuildMacroMenu();
         const TMOUSECONFIGINFO& config = DM->FCurrentProfileInfo.ConfigInfo;
         MouseParams = {config.PointerSpeed, config.VWheelSpeed, config.PointerAcceleration};

@@ -2,6 +2,7 @@
 
 #include "device/pubunit_tellmark_commands.h"
 #include "device/pubunit_tellmark_encoders.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 
@@ -70,6 +71,15 @@ std::uint32_t WriteMacroImageMode2(TuiHIDData& HIDData, std::span<const std::uin
 
 std::uint32_t ReadDeviceByte(TuiHIDData& HIDData, std::uint8_t& Value, std::uint16_t Address) {
     return ReadDeviceBlock(HIDData, std::span<std::uint8_t, 1>(&Value, 1), Address);
+}
+
+std::uint32_t ReadDeviceActiveMode(TuiHIDData& HIDData, int& Mode) {
+    std::uint8_t active = 0;
+    if (const std::uint32_t result = ReadDeviceByte(HIDData, active, DeviceAddrActiveMode); result != 0)
+        return result;
+    if (active > 1) return ERROR_INVALID_DATA;
+    Mode = active;
+    return 0;
 }
 
 std::uint32_t ReadConfigBlock(TuiHIDData& HIDData, std::span<std::uint8_t, ConfigBlockSize> Block,

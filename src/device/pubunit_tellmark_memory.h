@@ -91,6 +91,9 @@ std::uint32_t WriteMacroImageMode1(TuiHIDData& HIDData, std::span<const std::uin
 std::uint32_t WriteMacroImageMode2(TuiHIDData& HIDData, std::span<const std::uint8_t, MacroImageSize> Image);
 
 std::uint32_t ReadDeviceByte(TuiHIDData& HIDData, std::uint8_t& Value, std::uint16_t Address);
+// The mode the mouse runs: its active-mode byte, 0 or 1. Mode is written only on success; a byte
+// of any other value names no mode (ERROR_INVALID_DATA).
+std::uint32_t ReadDeviceActiveMode(TuiHIDData& HIDData, int& Mode);
 std::uint32_t ReadConfigBlock(TuiHIDData& HIDData, std::span<std::uint8_t, ConfigBlockSize> Block,
                               std::uint16_t Address);
 

@@ -120,6 +120,10 @@ void TKorbanixMonMain::CreateComponents() {
     TimerToSetCurrentCpi->setInterval(SetCurrentCpiInterval);
     connect(TimerToSetCurrentCpi, &QTimer::timeout, this,
             Guarded("TimerToSetCurrentCpiTimer", [this] { TimerToSetCurrentCpiTimer(); }));
+    TimerStoreMode = new QTimer(this);
+    TimerStoreMode->setInterval(StoreModeRetryInterval);
+    connect(TimerStoreMode, &QTimer::timeout, this,
+            Guarded("TimerStoreModeTimer", [this] { TimerStoreModeTimer(); }));
     uiHook1->OnHookMouseButton = [this](TMouseButtons button, int state, bool& blocked) {
         uiHook1HookMouseButton(button, state, blocked);
     };
@@ -155,6 +159,7 @@ void TKorbanixMonMain::InitMonitor() {
     FStartingUp = true;
     LoadIncludeHidDeviceList();
     ApplyLanguage();
+    FollowMouseModeAtStart();
     InitCpiUnit();
     SetupWheelHook();
     CheckDevice();
@@ -264,8 +269,13 @@ void TKorbanixMonMain::ProcessMessageAndSleep50ms() {
 // ----- Messages --------------------------------------------------------------------------------
 
 void TKorbanixMonMain::WMReloadProfile() {
+    ReloadProfile(true);
+}
+
+void TKorbanixMonMain::ReloadProfile(bool AskTheMouse) {
     DM->LoadAllProfileInfoFromRegistry();
     DM->LoadProfileGroupSettingInfoFromRegistry();
+    if (FKeyMode) KeepKeyMode(AskTheMouse);
     DM->LoadCurrentProfileInfoFromRegistry();
     InitCpiUnit();
     SetupWheelHook();

@@ -71,6 +71,7 @@ public:
     static constexpr int FormHeight = 638;
     static constexpr int DeviceArrivalDelay = 1500; // ms
     static constexpr int SetCurrentCpiInterval = 100; // ms
+    static constexpr int StoreModeRetryInterval = 2000; // ms
 
     // Builds the window hidden and runs the start-up (InitMonitor).
     explicit TKorbanixMonMain(QWidget* parent = nullptr);
@@ -89,6 +90,8 @@ public:
     QTimer* TimerDeviceArrial;
     TuiSTDCommand* uiSTDCommand1;
     QTimer* TimerToSetCurrentCpi;
+    // Runs while a mode the mouse's key chose could not be stored, and stores it again.
+    QTimer* TimerStoreMode;
     TuiHIDEventEx* uiHIDEventEx1;
     skin::Picture* ImageMain;
     skin::BitmapStateButton* BitmapStateButton1;
@@ -135,6 +138,10 @@ public:
     void uiHIDData1Data(const QString& ADeviceID, const QString& ADevicePath, std::uint8_t ReportID,
                         const void* Data, std::uint16_t Size);
     void WMDeviceKey(std::int64_t WParam, std::int64_t LParam);
+    void TimerStoreModeTimer();
+    // The mode the mouse's key chose while the stores may not hold it (see FKeyMode); none when
+    // they do.
+    std::optional<int> UnsettledKeyMode() const { return FKeyMode; }
 
     // A message to this window: a send is handled here and now, a post when the event loop
     // next runs. No value for a number the window does not handle.
@@ -163,6 +170,15 @@ private:
 
     // The wheel actions, carried out one after another (MouseMonitor_wheel.cpp).
     void CreateWheelActionQueue();
+    // The three records from the stores and everything built from the current profile; the
+    // mode the mouse's key chose is kept over the stored one (MouseMonitor_reports.cpp: the mouse
+    // is asked which mode it runs only with AskTheMouse).
+    void ReloadProfile(bool AskTheMouse);
+    // The mouse's mode (its key's, or the mouse's own answer when asked) over the stored group
+    // DM has just loaded, and stored (MouseMonitor_reports.cpp).
+    void KeepKeyMode(bool AskTheMouse);
+    // At start-up: a mode the mouse runs other than the stored one, taken over and stored.
+    void FollowMouseModeAtStart();
 
     platform::Endpoint* FEndpoint;
     TWheelActionQueue* FWheelActions = nullptr;
@@ -172,4 +188,8 @@ private:
     // The hardware ids of the interfaces that carried the mouse's vendor collection at the last
     // device check (how an empty include list tells the mouse's removals).
     QStringList FMouseIdsAtLastCheck;
+    // A mode the mouse's key chose (the mouse runs it) that the stores may not hold: its store
+    // failed (TimerStoreMode retries it), or only a retry stored it, after which the configuration
+    // program may have stored and written another mode; the next reload asks the mouse.
+    std::optional<int> FKeyMode;
 };

@@ -1,5 +1,6 @@
 #include "monitor/MouseMonitor_reports.h"
 
+#include "device/pubunit_tellmark_memory.h"
 #include "monitor/MouseMonitor.h"
 #include "monitor/MouseMonitor_dpi.h"
 #include "profile/DMUnit.h"
@@ -88,16 +89,63 @@ void TKorbanixMonMain::uiHIDData1Data(const QString&, const QString&, std::uint8
     }
 }
 
+// ----- The mouse's mode ------------------------------------------------------------------------
+//
+// The mouse is the truth about its mode: it switches by its own key and tells of it; the monitor
+// stores the new mode, and the configuration program takes it over from the mouse before it next
+// writes the active mode. A mode the stores could not take is kept over the stored one (a reload
+// would otherwise put the stale stored mode back and hand the driver the other mode's table),
+// stored again on a timer and at each reload, and held against the mouse at each reload: the
+// configuration program stores the mode the user chose there, writes it into the mouse and then
+// asks for the reload, so a mouse that runs another mode than the key chose drops the key's.
+
 // A mode switch on the mouse: the matching profile group becomes the stored one, and everything
-// that follows the current profile is rebuilt. The configuration program is not told; it takes
-// the stored mode over before it next writes the active mode. The record is read again first:
-// the configuration program may have stored it since (a profile file loaded under a new name),
-// and only the mode is this switch's to change.
+// that follows the current profile is rebuilt. The configuration program is not told. The record
+// is read again first: the configuration program may have stored it since (a profile file loaded
+// under a new name), and only the mode is this switch's to change.
 void TKorbanixMonMain::WMDeviceKey(std::int64_t WParam, std::int64_t) {
     ++MonitorSeamCalls().WMDeviceKey;
     if (WParam != DeviceKeyGroup0 && WParam != DeviceKeyGroup1) return;
+    FKeyMode = WParam == DeviceKeyGroup0 ? 0 : 1;
+    // The key's own report says the mode; a key of report 7 does not switch the mouse itself.
+    ReloadProfile(false);
+}
+
+void TKorbanixMonMain::KeepKeyMode(bool AskTheMouse) {
+    int mode = *FKeyMode;
+    // Asked only at the reload the configuration program requests: it waits for the answer then,
+    // with no command of its own under way, so the read cannot fall between its set and get. Its
+    // write may be open; the mouse answers reads inside one (Apply reads the level there).
+    const bool mouseAnswered = AskTheMouse && ReadDeviceActiveMode(*uiHIDData1, mode) == 0;
+    const bool stored = mode == DM->FProfileGroupIndex ||
+                        (DM->SwitchToProfileGroup(mode) && DM->SaveProfileGroupSettingInfoToRegistry());
+    if (!stored) {
+        FKeyMode = mode;
+        TimerStoreMode->start();
+        return;
+    }
+    TimerStoreMode->stop();
+    // Settled: the key's switch by its own store, a reload by the mouse's answer. One stored only
+    // by a retry is held against the mouse at the next reload still.
+    if (!AskTheMouse || mouseAnswered) FKeyMode.reset();
+}
+
+void TKorbanixMonMain::TimerStoreModeTimer() {
+    if (!FKeyMode) {
+        TimerStoreMode->stop();
+        return;
+    }
+    // As the key's switch: what the configuration program stored meanwhile stays, but the mode.
     DM->LoadProfileGroupSettingInfoFromRegistry();
-    DM->SwitchToProfileGroup(WParam == DeviceKeyGroup0 ? 0 : 1);
-    DM->SaveProfileGroupSettingInfoToRegistry();
-    WMReloadProfile();
+    DM->SwitchToProfileGroup(*FKeyMode);
+    if (DM->SaveProfileGroupSettingInfoToRegistry()) TimerStoreMode->stop();
+}
+
+// The mouse may have switched by its key while no monitor ran to store it, or while one that could
+// not store it ended: the mode it runs goes before the stored one.
+void TKorbanixMonMain::FollowMouseModeAtStart() {
+    int mode = 0;
+    if (ReadDeviceActiveMode(*uiHIDData1, mode) != 0 || mode == DM->FProfileGroupIndex) return;
+    FKeyMode = mode;
+    KeepKeyMode(false);
 }

@@ -73,15 +73,25 @@ std::size_t indexOf(ConfigWindow& rig, const std::string& line) {
 }
 
 const std::vector<std::string> kGoldenSequence = {
-    "op6 0 0",
+    // The mode the mouse runs, before anything is stored.
+    "read 0040+1", "op6 0 0",
     // The mouse's DPI level: the active mode, then that mode's configuration block.
     "read 0040+1", "read 0048+32",
     // Mode 0: buttons, the last macro slot (always written whole), light, configuration.
     "write 0090+65", "write 06D1+384", "write 0881+6", "write 0048+32",
     // Mode 1 at its own addresses.
     "write 0990+65", "write 0FD1+384", "write 1181+6", "write 0948+32",
-    // Report rate, active mode, wheel; the parameters; the close.
-    "write 0045+1", "write 0040+1", "write 003E+1", "op1 1 0", "op6 1 0"};
+    // Report rate, the mode the mouse runs now (its key may have chosen another since the start)
+    // and the active mode, wheel; the parameters; the mode once more; the close.
+    "write 0045+1", "read 0040+1", "write 0040+1", "write 003E+1", "op1 1 0", "read 0040+1", "op6 1 0"};
+
+// The commands that change the mouse.
+std::vector<std::string> writesOf(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    std::ranges::copy_if(trace, std::back_inserter(out),
+                         [](const std::string& l) { return !l.starts_with("read "); });
+    return out;
+}
 
 TEST(Apply, GoldenSequenceThenTheMonitorBeforeTheClose) {
     ConfigWindow rig;
@@ -128,9 +138,12 @@ TEST(Apply, WhatReachesTheMouse) {
              EXPECT_EQ(rig.emu.dump(0x0090, 65), deviceButtonBlock(0));
          }},
         {"the last profile click's index goes with op 1",
-         [](TKorbanixCfgMain& w) { w.DeviceCmd1 = {0, 2}; },
+         [](TKorbanixCfgMain& w) {
+             w.DeviceCmd1 = {0, 2};
+         },
          [](ConfigWindow& rig) {
-             EXPECT_EQ(rig.trace().at(rig.trace().size() - 2), "op1 1 2");
+             const auto written = writesOf(rig.trace());
+             EXPECT_EQ(written.at(written.size() - 2), "op1 1 2");
              EXPECT_EQ(rig.window->DeviceCmd1[0], 1);
          }},
         {"buttons 4 and 5 exchanged and the eighth fixed, in the mouse only",
@@ -406,7 +419,7 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_FALSE(w.ApplySettings());
         EXPECT_EQ(dialogs.shown, QStringList{kNotStored});
         EXPECT_TRUE(w.SettingsChanged) << "the edits are still to be applied";
-        EXPECT_TRUE(rig.trace().empty()) << "nothing reached the mouse";
+        EXPECT_TRUE(writesOf(rig.trace()).empty()) << "nothing reached the mouse";
         EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), reloadsBefore) << "the monitor has nothing new";
         EXPECT_EQ(int(rig.pointerCalls().size()), pointerCallsBefore);
 
@@ -420,11 +433,12 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_EQ(dialogs.shown,
                   (QStringList{kNotStored, "Warning|The settings was changed, save the current setting anyway?|",
                                kNotStored}));
-        EXPECT_TRUE(rig.trace().empty());
+        EXPECT_TRUE(writesOf(rig.trace()).empty());
 
         // Once the store can be written again, Apply stores and writes the mouse.
         c.repairStore();
         dialogs.shown.clear();
+        rig.emu.clear();
         EXPECT_TRUE(w.ApplySettings());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
         EXPECT_FALSE(w.SettingsChanged);
@@ -600,6 +614,62 @@ TEST(Apply, ASecondApplyAskedForDuringOneRunsAfterIt) {
     twice.insert(twice.end(), kGoldenSequence.begin(), kGoldenSequence.end());
     EXPECT_EQ(rig.trace(), twice);
     EXPECT_TRUE(w.BSBTNAPPLY->isEnabled());
+}
+
+// The mouse's mode key pressed while an Apply writes: the mouse runs the key's mode, so the Apply
+// must not write the mode it began with over it, and at its end the mouse, the stored group (the
+// driver's table comes from it) and the window name the key's mode, whether the monitor could
+// store it or not.
+TEST(Apply, AModeKeyPressedDuringTheWriteIsTheModeTheMouseTheStoresAndTheWindowEndIn) {
+    struct Case {
+        const char* when;
+        bool beforeTheModeByte; // in the pause before the first mode, else during the monitor's reload
+        bool monitorStores;
+    } cases[] = {
+        {"before the mode byte, stored by the monitor", true, true},
+        {"before the mode byte, the monitor's store failed", true, false},
+        {"after the mode byte, stored by the monitor", false, true},
+        {"after the mode byte, the monitor's store failed", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        w.show();
+        ASSERT_EQ(DM->FProfileGroupIndex, 0);
+        int pressed = 0;
+        const auto pressModeKey = [&] {
+            ++pressed;
+            rig.emu.input(8, QByteArray::fromHex("0101"));
+            if (!c.monitorStores) return;
+            auto group =
+                kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+            group->CurrentProfileGroup = 1;
+            kxtest::storeValue("KXProfileSettingGroup.pfd", kxtest::imageOf(*group));
+        };
+        if (c.beforeTheModeByte)
+            QTimer::singleShot(30, &w, pressModeKey);
+        else
+            rig.monitor->setHandler(WM_RELOADPROFILE, [&](std::int64_t, std::int64_t) -> std::int64_t {
+                pressModeKey();
+                return 0;
+            });
+        rig.emu.clear();
+
+        EXPECT_TRUE(w.ApplySettings());
+        ASSERT_EQ(pressed, 1);
+        EXPECT_EQ(rig.emu.dump(DeviceAddrActiveMode, 1).toHex(), "01") << "the mouse runs the key's mode";
+        const auto stored =
+            kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue("KXProfileSettingGroup.pfd"));
+        EXPECT_EQ(stored->CurrentProfileGroup, 1);
+        EXPECT_EQ(DM->FProfileGroupIndex, 1);
+        EXPECT_EQ(DM->FProfileIndex, stored->ProfileIndexOfProfileGroup[1]);
+        EXPECT_EQ(w.BSBTNMODE2->styleLookup(), "MyMODEBtnA");
+        EXPECT_EQ(w.BSBTNMODE1->styleLookup(), "MyMODEBtn");
+        const auto trace = rig.trace();
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), "op6 1 0") << "the write closed";
+    }
 }
 
 TEST(Apply, BusyIndicatorTurnsOverTheMouseWhileApplyRuns) {

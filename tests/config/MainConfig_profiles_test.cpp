@@ -106,8 +106,9 @@ TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
         p.rig.messages.clear();
         kxtest::click(p.w.BSBTNMODE2);
         const std::vector<std::string> trace = p.rig.trace();
+        // The mode the mouse runs is read first.
         EXPECT_EQ(withoutPreviews(trace, nullptr),
-                  (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}));
+                  (std::vector<std::string>{"read 0040+1", "op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}));
         ASSERT_GE(trace.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
                   (std::vector<std::string>{"op6 0 0", "write 0040+1", "op1 1 1", "op6 1 0"}))
@@ -115,7 +116,7 @@ TEST(ModeButtons, ModeTwoSwitchesTheMouseAndTellsTheMonitorEveryTime) {
         const auto reloads = p.rig.messagesOf(WM_RELOADPROFILE);
         ASSERT_EQ(reloads.size(), 1u);
         EXPECT_EQ(std::tuple(reloads[0].wParam, reloads[0].lParam), std::tuple(0, 0));
-        EXPECT_EQ(reloads[0].reportsBefore, trace.size() - 1) << "after op 1, before the close";
+        EXPECT_EQ(reloads[0].reportsBefore, p.rig.emu.reports().size() - 1) << "after op 1, before the close";
         EXPECT_EQ(DM->FProfileGroupIndex, 1);
         EXPECT_EQ(storedGroup()->CurrentProfileGroup, 1);
         EXPECT_EQ(p.w.BSBTNMODE2->styleLookup(), "MyMODEBtnA");
@@ -141,10 +142,11 @@ TEST(ProfileButtons, ProfileFiveInModeTwoWithoutABracketAndTheRegistryGroupKept)
     kxtest::click(p.w.BtnProfile5);
     const std::vector<std::string> trace = p.rig.trace();
     ASSERT_GE(trace.size(), 6u);
-    // Its own commands: the mode byte and op 1 with no bracket, then profile 5's light.
+    // Its own commands: the mode the mouse runs read, the mode byte and op 1 with no bracket,
+    // then profile 5's light.
     std::vector<std::string> leds;
     const std::vector<std::string> own = withoutPreviews(trace, &leds);
-    EXPECT_EQ(own, (std::vector<std::string>{"write 0040+1", "op1 1 4"}));
+    EXPECT_EQ(own, (std::vector<std::string>{"read 0040+1", "write 0040+1", "op1 1 4"}));
     ASSERT_FALSE(leds.empty());
     std::vector<std::string> tail(trace.end() - 6, trace.end());
     EXPECT_EQ(tail[0], "write 0040+1");
@@ -337,6 +339,91 @@ TEST(ProfileButtons, AProfileClickThatDoesNotReachTheMouseWarnsAndStoresNoGroup)
     answers.shown.clear();
     kxtest::click(p.w.BtnProfile4);
     EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join('\n').toStdString();
+}
+
+// A click whose store fails says so, and the mouse, the stores, the monitor and the window stay
+// as they were: the mode or profile would otherwise run in the mouse unknown to the stores, the
+// driver's table and the next start, and the next sequence would take the stale stored mode for
+// one the mouse's key chose. Once the store can be written, the same click goes through.
+TEST(ModeButtons, AModeOrProfileClickWhoseStoreFailsSaysSoAndLeavesEverythingAsItWas) {
+    struct Case {
+        const char* click;
+        const char* store; // the value the click stores before the mouse hears of it
+        skin::BitmapStateButton* TKorbanixCfgMain::*button;
+        int mode;    // the mode everything agrees on once the click went through
+        int profile; // the current profile then
+    } cases[] = {
+        {"Mode 2", "KXProfileSettingGroup.pfd", &TKorbanixCfgMain::BSBTNMODE2, 1, 1},
+        {"PROFILE4", "KXPROFILE.pfd", &TKorbanixCfgMain::BtnProfile4, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        Profiles p;
+        ASSERT_EQ(shownMode(p.w), 0);
+        ASSERT_EQ(DM->FProfileIndex, 0);
+        const QByteArray groupBefore = kxtest::storedValue(kGroupValue);
+        const QByteArray allBefore = kxtest::storedValue("KXPROFILE.pfd");
+        const auto parametersBefore = p.w.DeviceCmd1;
+        p.rig.messages.clear();
+        SwitchLanguageOff();
+        Answers answers(skin::mrOk);
+        {
+            kxtest::UnwritableValue unwritable(QString::fromLatin1(c.store));
+            kxtest::click(p.w.*c.button);
+        }
+        ASSERT_EQ(answers.shown.size(), 1);
+        const QString said = answers.shown[0];
+        answers.shown.clear();
+        p.w.ShowSettingsNotStored();
+        EXPECT_EQ(answers.shown, QStringList{said}) << "the message of a store that failed";
+        EXPECT_EQ(p.rig.trace(), std::vector<std::string>{"read 0040+1"}) << "nothing but the mode read";
+        EXPECT_TRUE(p.rig.messagesOf(WM_RELOADPROFILE).empty()) << "the monitor has nothing new";
+        EXPECT_EQ(mouseMode(p.rig), 0);
+        EXPECT_EQ(kxtest::storedValue(kGroupValue), groupBefore);
+        EXPECT_EQ(kxtest::storedValue("KXPROFILE.pfd"), allBefore);
+        EXPECT_EQ(shownMode(p.w), 0);
+        EXPECT_EQ(DM->FProfileIndex, 0);
+        EXPECT_TRUE(p.w.BtnProfile1->isPressed());
+        EXPECT_FALSE(p.w.BtnProfile4->isPressed());
+        EXPECT_EQ(p.w.DeviceCmd1, parametersBefore);
+        EXPECT_TRUE((p.w.*c.button)->isEnabled());
+
+        answers.shown.clear();
+        kxtest::click(p.w.*c.button);
+        EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join('\n').toStdString();
+        EXPECT_EQ(mouseMode(p.rig), c.mode);
+        EXPECT_EQ(storedGroup()->CurrentProfileGroup, c.mode);
+        EXPECT_EQ(shownMode(p.w), c.mode);
+        EXPECT_EQ(DM->FProfileIndex, c.profile);
+    }
+}
+
+// The mouse's mode key switched the mouse, and the monitor could not store the mode: the stored
+// group still names the old one. The next sequence takes the mode from the mouse and keeps it,
+// where the stored group would have switched the mouse back.
+TEST(ModeKey, AModeTheMonitorCouldNotStoreIsTakenFromTheMouseBeforeTheNextSequence) {
+    struct Case {
+        const char* action;
+        std::function<void(TKorbanixCfgMain&)> act;
+        int storedMode; // a profile click leaves the group for the monitor to store
+    } cases[] = {
+        {"a profile click", [](TKorbanixCfgMain& w) { kxtest::click(w.BtnProfile3); }, 0},
+        {"Apply", [](TKorbanixCfgMain& w) { EXPECT_TRUE(w.ApplySettings()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Profiles p;
+        ASSERT_EQ(shownMode(p.w), 0);
+        p.rig.emu.input(8, QByteArray::fromHex("0101"));
+        ASSERT_EQ(mouseMode(p.rig), 1) << "the mouse switched itself";
+        ASSERT_EQ(storedGroup()->CurrentProfileGroup, 0);
+
+        c.act(p.w);
+        EXPECT_EQ(mouseMode(p.rig), 1);
+        EXPECT_EQ(shownMode(p.w), 1);
+        EXPECT_EQ(storedGroup()->CurrentProfileGroup, c.storedMode);
+        EXPECT_EQ(p.rig.messagesOf(WM_RELOADPROFILE).size(), 1u) << "the monitor reloads and asks the mouse";
+    }
 }
 
 // ----- PRESET ----------------------------------------------------------------------------------

@@ -103,7 +103,13 @@ TEST(Kxcfg, AnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) {
     EXPECT_EQ(kxcfg.process.exitStatus(), QProcess::CrashExit);
     const auto cut = emu.reports();
     ASSERT_FALSE(cut.empty());
-    EXPECT_EQ(kxtest::describeReport(cut.front()), "op6 0 0");
+    // Only the mode the mouse runs is read before the write opens.
+    const auto firstWrite = std::find_if(cut.begin(), cut.end(), [](const kxtest::Emulator::Report& r) {
+        const std::string line = kxtest::describeReport(r);
+        return !line.empty() && !line.starts_with("read ");
+    });
+    ASSERT_NE(firstWrite, cut.end());
+    EXPECT_EQ(kxtest::describeReport(*firstWrite), "op6 0 0");
     EXPECT_NE(kxtest::describeReport(cut.back()), "op6 1 0") << "the write was never closed";
 
     // The next start takes the settings as not applied: OK writes the mouse whole and closes.
@@ -116,7 +122,9 @@ TEST(Kxcfg, AnApplyKilledWithItsWriteOpenIsWrittenWholeByOkAfterTheRestart) {
     EXPECT_EQ(kxcfg.process.exitCode(), 0);
     std::vector<std::string> written;
     for (const auto& report : emu.reports())
-        if (const std::string line = kxtest::describeReport(report); !line.empty()) written.push_back(line);
+        if (const std::string line = kxtest::describeReport(report);
+            !line.empty() && !line.starts_with("read "))
+            written.push_back(line);
     ASSERT_FALSE(written.empty()) << "OK wrote nothing";
     EXPECT_EQ(written.front(), "op6 0 0");
     EXPECT_EQ(written.back(), "op6 1 0");

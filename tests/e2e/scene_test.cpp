@@ -448,4 +448,131 @@ TEST_F(Scene, StoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
     expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(stored.group())));
 }
 
+// The mode the mouse runs, by its active-mode byte.
+int mouseMode(Suite& suite) {
+    return std::uint8_t(suite.emu.dump(DeviceAddrActiveMode, 1).at(0));
+}
+
+// True when the driver's table holds the profile's four levels.
+bool tableIsOf(const CPI_UNIT& table, const TMOUSEPROFILEINFO& profile) {
+    for (int i = 0; i < 4; ++i) {
+        const TCPISTATE& set = profile.ConfigInfo.CPIState[i];
+        if (int(table.STCpi[i].Enabled) != int(set.Enabled & 0xFF) ||
+            std::uint32_t(table.STCpi[i].X) != set.X || std::uint32_t(table.STCpi[i].Y) != set.Y)
+            return false;
+    }
+    return true;
+}
+
+// The registry stand-in made read-only between the steps and the mouse's mode key pressed at
+// chosen moments, with the monitor and the configuration window running: at the end of each step
+// the mouse, the stored group, the driver's table and the window name the same mode, and a restart
+// with everything writable stores the mode the mouse runs.
+TEST_F(Scene, TheMouseTheStoresTheDriverAndTheWindowAgreeOnTheModeWhenStoresFailAndTheKeyIsPressed) {
+    kxtest::SmallFileSystem registry(suite.env.configHome() + "/kxsuite", 4 << 20);
+    if (!registry.mounted())
+        GTEST_SKIP() << "no file system of its own for the registry: " << registry.error().toStdString();
+    storeTwoModes();
+    suite.kxmon.start();
+    ASSERT_TRUE(waitUntil([&] { return !tables(suite).isEmpty(); }, kStart))
+        << suite.kxmon.log().toStdString();
+    suite.kxcfg.start();
+    ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
+    const QString activeStyle = modeStyle(shotOf(suite, CfgMainClassName), 0);
+
+    const auto readOnly = [&](bool on) {
+        ASSERT_TRUE(registry.setReadOnly(on)) << registry.error().toStdString();
+    };
+    const auto pressModeKey = [&](int mode) {
+        suite.emu.input(8, QByteArray::fromHex(mode == 0 ? "0100" : "0101"));
+    };
+    // The message that a store failed, answered.
+    const auto notStoredSaid = [&] {
+        EXPECT_FALSE(messageDialogText(suite).isEmpty()) << "a message" << suite.kxcfg.log().toStdString();
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
+        ASSERT_TRUE(waitUntil([&] { return suite.snapshot(CfgMainClassName)->windows.size() == 1; }));
+    };
+    // The programs finish the step on their own time (a click's sequence, the monitor's reload):
+    // once all four agree, or at the latest after a while, each is checked.
+    const auto expectAgreeOn = [&](int mode) {
+        SCOPED_TRACE(mode == 0 ? "agree on mode 1" : "agree on mode 2");
+        const auto tableIsTheModes = [&] {
+            Stored stored;
+            return tableIsOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(mode)));
+        };
+        const auto windowShows = [&] {
+            return modeStyle(*suite.snapshot(CfgMainClassName), mode) == activeStyle;
+        };
+        waitUntil(
+            [&] {
+                return mouseMode(suite) == mode && Stored().group() == mode && tableIsTheModes() &&
+                       windowShows();
+            },
+            8000);
+        EXPECT_EQ(mouseMode(suite), mode) << "the mouse";
+        Stored stored;
+        EXPECT_EQ(stored.group(), mode) << "the stored group";
+        expectTableOf(tableOf(lastOf(tables(suite))), *stored.profile(stored.profileOfMode(mode)));
+        EXPECT_TRUE(windowShows()) << "the window";
+    };
+    expectAgreeOn(0);
+
+    // 1. "Mode 2" while the group cannot be stored: the message, and nothing changes.
+    readOnly(true);
+    suite.emu.clear();
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNMODE2"));
+    notStoredSaid();
+    EXPECT_TRUE(writes(suite).empty()) << "nothing reached the mouse";
+    expectAgreeOn(0);
+
+    // 2. The mouse's mode key while nothing can be stored: the mouse runs mode 2 and the monitor
+    //    hands the driver its table; a profile click, whose store fails too, shows mode 2. Once the
+    //    stores are writable the same click goes through and mode 2 is stored.
+    const int tablesBeforeKey = int(tables(suite).size());
+    pressModeKey(1);
+    ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBeforeKey; }, 5000));
+    EXPECT_TRUE(tableIsOf(tableOf(lastOf(tables(suite))), *Stored().profile(1))) << "mode 2's table";
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BtnProfile2"));
+    notStoredSaid();
+    EXPECT_EQ(mouseMode(suite), 1) << "not switched back";
+    EXPECT_TRUE(
+        waitUntil([&] { return modeStyle(*suite.snapshot(CfgMainClassName), 1) == activeStyle; }, 5000));
+    readOnly(false);
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BtnProfile2"));
+    expectAgreeOn(1);
+
+    // 3. The mouse's mode key while an Apply writes (the stores writable): the Apply ends in the
+    //    key's mode.
+    suite.emu.clear();
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto lines = trace(suite);
+            return std::ranges::find(lines, "op6 0 0") != lines.end();
+        },
+        10000));
+    pressModeKey(0);
+    ASSERT_TRUE(waitUntil([&] { return applyClosed(suite); }, 10000)) << suite.kxcfg.log().toStdString();
+    expectAgreeOn(0);
+    EXPECT_EQ(suite.snapshot(CfgMainClassName)->windows.size(), 1) << "no message after the Apply";
+
+    // 4. The mouse's mode key while nothing can be stored, and both programs end before the
+    //    monitor could store it: started again with everything writable, the monitor stores the
+    //    mode the mouse runs, and the window shows it.
+    readOnly(true);
+    const int tablesBeforeLastKey = int(tables(suite).size());
+    pressModeKey(1);
+    ASSERT_TRUE(waitUntil([&] { return tables(suite).size() > tablesBeforeLastKey; }, 5000));
+    ASSERT_TRUE(suite.click(MonMainClassName, "Exit1"));
+    ASSERT_TRUE(suite.kxmon.waitForEnd());
+    ASSERT_TRUE(waitUntil([&] { return suite.runningPrograms("kxcfg").empty(); }, 10000));
+    EXPECT_EQ(Stored().group(), 0) << "not stored yet";
+    readOnly(false);
+    suite.kxmon.start();
+    ASSERT_TRUE(waitUntil([&] { return Stored().group() == 1; }, kStart)) << suite.kxmon.log().toStdString();
+    suite.kxcfg.start();
+    ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
+    expectAgreeOn(1);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // kxmouse-emu as the programs see it (through the HID bus's emulator backend) and as a user
 // drives it (its command line).
 
+#include "device/pubunit_tellmark_memory.h"
 #include "device/pubunit_tellmark_protocol.h"
 #include "platform/emulatorwatch.h"
 #include "platform/emuwire.h"
@@ -437,6 +438,36 @@ TEST_F(EmulatorTest, ServesSeveralClientsAtOnce) {
         const ReadResult r = d->readInput(buffer, stop);
         ASSERT_EQ(r.status, ReadResult::Status::Report);
         EXPECT_EQ(buffer, (std::vector<std::uint8_t>{8, 2, 3, 0, 0, 0, 0, 0}));
+    }
+}
+
+// "input 8 0101" plays the mouse's mode key: the mouse switches to mode 2 itself, so its
+// active-mode byte (0x0040) names it before the report goes out; other reports leave the mode.
+TEST_F(EmulatorTest, TheModeKeysReportSwitchesTheMouseBeforeItIsSent) {
+    kxtest::Emulator emu(env);
+    auto mouse = openVendor();
+    ASSERT_TRUE(mouse);
+    struct Case {
+        int id;
+        const char* data;
+        const char* mode; // the active-mode byte afterwards
+    } cases[] = {
+        {8, "0101", "01"},   {8, "0203", "01"}, // a DPI level
+        {8, "0102", "01"},                      // no mode 3
+        {7, "000040", "01"},                    // a key of report 7
+        {8, "01", "01"},                        // no mode named
+        {8, "0100", "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.data);
+        emu.input(c.id, QByteArray::fromHex(c.data));
+        EXPECT_EQ(emu.dump(DeviceAddrActiveMode, 1).toHex(), c.mode);
+        StopSignal stop;
+        std::vector<std::uint8_t> buffer(8);
+        ASSERT_EQ(mouse->readInput(buffer, stop).status, ReadResult::Status::Report) << "the report is sent";
+        const QByteArray data = QByteArray::fromHex(c.data);
+        EXPECT_EQ(buffer[0], c.id);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data() + 1), data.size()), data);
     }
 }
 

@@ -6,9 +6,12 @@
 #include "support/ProfileStore.h"
 #include "support/Wait.h"
 
+#include "config/MainConfig_ids.h"
+#include "device/pubunit_tellmark_memory.h"
 #include "device/pubunit_tellmark_text.h"
 #include "device/uiHook.h"
 #include "monitor/MouseMonitor_reports.h"
+#include "platform/ipc.h"
 #include "profile/DMUnit.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +167,107 @@ TEST(MonitorReports, AModeSwitchKeepsWhatTheConfigurationProgramStoredInTheGroup
     EXPECT_EQ(ReadFixedText(stored->ProfileSettingList[0].FileName), "Mine.pfd") << "not the monitor's old name";
     EXPECT_EQ(stored->ProfileIndexOfProfileGroup[1], 3);
     EXPECT_EQ(DM->FProfileIndex, 3);
+}
+
+// ----- A mode the key chose that the stores cannot take ------------------------------------------
+
+const QString kGroupValue = QStringLiteral("KXProfileSettingGroup.pfd");
+
+// The monitor's DPI table is mode 2's (profile 2's level 0 at twice its hardware DPI) or mode 1's,
+// and the driver has it.
+void expectTableOfMode(TKorbanixMonMain& w, const FilterEmulator& filter, int mode) {
+    EXPECT_EQ(+w.FCPIUNIT.XYCpiRate[0].X, mode == 1 ? 200 : 80);
+    ASSERT_FALSE(tablesAt(filter).isEmpty());
+    EXPECT_EQ(tablesAt(filter).last(), hexOf(w.FCPIUNIT)) << "the driver has the table";
+}
+
+// The mouse's mode key while the group cannot be stored: the monitor keeps the key's mode (the
+// mouse runs it) over the stored one through its reloads, the driver gets that mode's table, and
+// the mode is stored once the store takes it again.
+TEST(MonitorReports, AModeTheKeyChoseThatCannotBeStoredIsKeptForTheDriverAndStoredOnceItCan) {
+    MonitorWindow rig;
+    FilterEmulator filter(rig.env, kDriver);
+    storeTwoModes(*DM);
+    TKorbanixMonMain& w = rig.open();
+    {
+        kxtest::UnwritableValue unwritable(kGroupValue);
+        sendReports(rig, {{8, "0101"}});
+        EXPECT_EQ(DM->FProfileGroupIndex, 1);
+        expectTableOfMode(w, filter, 1);
+        EXPECT_TRUE(w.TimerStoreMode->isActive()) << "stored again later";
+        // A reload, as the configuration program asks for one: the stored group still names mode 1.
+        ASSERT_TRUE(platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 1, 0).has_value());
+        EXPECT_EQ(DM->FProfileGroupIndex, 1);
+        expectTableOfMode(w, filter, 1);
+        w.TimerStoreModeTimer();
+        EXPECT_TRUE(w.TimerStoreMode->isActive()) << "a retry that cannot store either";
+        EXPECT_EQ(w.UnsettledKeyMode(), std::optional<int>(1));
+    }
+    ASSERT_EQ(storedGroup(), 0);
+    ASSERT_TRUE(waitUntil([] { return storedGroup() == 1; }, TKorbanixMonMain::StoreModeRetryInterval + 3000))
+        << "the timer's retry stores it";
+    EXPECT_FALSE(w.TimerStoreMode->isActive());
+    EXPECT_EQ(DM->FProfileGroupIndex, 1);
+    expectTableOfMode(w, filter, 1);
+}
+
+// While the key's mode is not settled, a reload asks the mouse which mode it runs: still the
+// key's (kept, and stored again), or one that the configuration program stored and then wrote
+// into the mouse since (taken; the key's is dropped). A mode that only a retry stored is still
+// asked about: the retry may have come between the configuration program's store and its write.
+TEST(MonitorReports, AReloadWhileTheKeysModeIsUnsettledFollowsTheModeTheMouseRuns) {
+    struct Case {
+        const char* name;
+        bool modeOneChosenSince; // the configuration program stores mode 1, then writes it
+        bool retryInBetween;     // the monitor's retry stores the key's mode between the two
+        int mode;
+    } cases[] = {
+        {"the mouse still runs the key's mode", false, false, 1},
+        {"mode 1 chosen in the configuration program since", true, false, 0},
+        {"mode 1 chosen since, a retry in between", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonitorWindow rig;
+        FilterEmulator filter(rig.env, kDriver);
+        storeTwoModes(*DM);
+        TKorbanixMonMain& w = rig.open();
+        {
+            kxtest::UnwritableValue unwritable(kGroupValue);
+            sendReports(rig, {{8, "0101"}});
+            ASSERT_EQ(w.UnsettledKeyMode(), std::optional<int>(1));
+        }
+        if (c.modeOneChosenSince) {
+            auto group = kxtest::recordOf<TProfileSettingGroup>(kxtest::storedValue(kGroupValue));
+            group->CurrentProfileGroup = 0;
+            kxtest::storeValue(kGroupValue, kxtest::imageOf(*group));
+            if (c.retryInBetween) {
+                w.TimerStoreModeTimer();
+                ASSERT_EQ(storedGroup(), 1);
+            }
+            ASSERT_EQ(WriteDeviceByte(*w.uiHIDData1, 0, DeviceAddrActiveMode), 0u);
+        }
+        ASSERT_TRUE(platform::sendMessage(MonMainClassName, WM_RELOADPROFILE, 0, 0).has_value());
+        EXPECT_EQ(DM->FProfileGroupIndex, c.mode);
+        EXPECT_EQ(storedGroup(), c.mode);
+        expectTableOfMode(w, filter, c.mode);
+        EXPECT_FALSE(w.UnsettledKeyMode().has_value()) << "settled by the mouse's answer";
+        EXPECT_FALSE(w.TimerStoreMode->isActive());
+    }
+}
+
+// The mouse switched by its key while no monitor ran, or while one ran that could not store the
+// mode and has ended since: the monitor's start takes the mode the mouse runs and stores it.
+TEST(MonitorReports, AMonitorStartedWhileTheMouseRunsAnotherModeTakesThatModeAndStoresIt) {
+    MonitorWindow rig;
+    FilterEmulator filter(rig.env, kDriver);
+    storeTwoModes(*DM);
+    rig.emu.input(8, QByteArray::fromHex("0101"));
+    TKorbanixMonMain& w = rig.open();
+    EXPECT_EQ(DM->FProfileGroupIndex, 1);
+    EXPECT_EQ(storedGroup(), 1);
+    expectTableOfMode(w, filter, 1);
+    EXPECT_FALSE(w.UnsettledKeyMode().has_value());
 }
 
 TEST(MonitorReports, OtherKeysAndStatesDoNothing) {

@@ -1,8 +1,10 @@
 #include "support/ProfileStore.h"
 
+#include "platform/fs.h"
 #include "platform/registry.h"
 #include "profile/DMUnit.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <stdexcept>
@@ -30,6 +32,26 @@ QByteArray storedValue(const QString& name) {
 
 void storeValue(const QString& name, const QByteArray& data) {
     if (!suiteKey().writeBinary(name, data)) throw std::runtime_error("cannot store " + name.toStdString());
+}
+
+UnwritableValue::UnwritableValue(const QString& name)
+    : name_(name), file_(platform::joinPath(platform::registryRootFolder(platform::RegistryRoot::CurrentUser),
+                                            QString::fromUtf16(KXRegistryKeyPath).replace('\\', '/') + '/' +
+                                                name + ".bin")),
+      kept_(storedValue(name)) {
+    QFile::remove(file_);
+    unwritable_ = QDir().mkpath(file_);
+    if (!unwritable_) throw std::runtime_error("cannot make " + name.toStdString() + " unwritable");
+}
+
+void UnwritableValue::restore() {
+    if (!unwritable_) return;
+    unwritable_ = false;
+    QDir(file_).removeRecursively();
+    // Not thrown from here: the object may be ending with its test.
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                           QString::fromUtf16(KXRegistryKeyPath), true);
+    if (!kept_.isEmpty() && key) key->writeBinary(name_, kept_);
 }
 
 std::unique_ptr<TDM, void (*)(TDM*)> startDataModule() {

@@ -33,6 +33,24 @@ template <typename T> QByteArray imageOf(const T& record) {
     return QByteArray(reinterpret_cast<const char*>(&record), sizeof(T));
 }
 
+// A binary value under the suite's key that cannot be stored while the object lives: its file
+// is a folder of that name then, which stops a save even for root. restore(), or the end of the
+// object, brings the value back as it was.
+class UnwritableValue {
+public:
+    explicit UnwritableValue(const QString& name);
+    ~UnwritableValue() { restore(); }
+    UnwritableValue(const UnwritableValue&) = delete;
+    UnwritableValue& operator=(const UnwritableValue&) = delete;
+    void restore();
+
+private:
+    QString name_;
+    QString file_;
+    QByteArray kept_;
+    bool unwritable_ = false;
+};
+
 // Creates the data module of a program (which runs its start-up) and makes it DM; the data
 // module is no longer DM once it is destroyed.
 std::unique_ptr<TDM, void (*)(TDM*)> startDataModule();

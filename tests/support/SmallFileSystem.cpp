@@ -54,6 +54,16 @@ SmallFileSystem::~SmallFileSystem() {
     if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
 }
 
+bool SmallFileSystem::setReadOnly(bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    if (::mount(nullptr, QFile::encodeName(folder_).constData(), nullptr, flags, nullptr) != 0) {
+        error_ = errnoText(readOnly ? "the small file system cannot be made read-only"
+                                    : "the small file system cannot be made writable");
+        return false;
+    }
+    return true;
+}
+
 qint64 SmallFileSystem::freeBytes() const {
     struct statvfs fs {};
     if (::statvfs(QFile::encodeName(folder_).constData(), &fs) != 0) return -1;

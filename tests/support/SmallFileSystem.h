@@ -10,6 +10,7 @@
 //     if (!stores.mounted()) GTEST_SKIP() << stores.error();
 //     stores.fillLeaving(48 << 10);   // no room for a profile image
 //     stores.free();
+//     stores.setReadOnly(true);       // nothing can be written there, not even by root
 
 #include <QString>
 
@@ -33,6 +34,9 @@ public:
     void free();
     // The space still free.
     qint64 freeBytes() const;
+    // Remounts the file system read-only or writable again, for every process that sees it;
+    // false (and error() says why) when it could not.
+    bool setReadOnly(bool readOnly);
     // The name of the filler, so that a test can leave it out of what it compares.
     static QString fillerName() { return QStringLiteral(".filler"); }
 

@@ -161,7 +161,7 @@ void TKorbanixCfgMain::InitializeForm() {
     RefreshAllControls();
     LoadCustomCursors();
     // An Apply cut short left the mouse half written: OK and Apply must write it whole again.
-    SettingsChanged = ApplyWasCutShort();
+    SettingsChanged = TDM::ApplyWasCutShort();
     FInitlizing = false;
     StartMonitorProgram();
 }
@@ -297,8 +297,9 @@ void TKorbanixCfgMain::BSBTNOKClick() {
     else if (ApplySettings())
         Timer2->start();
     else if (!SettingsChanged)
-        close(); // applied as far as it could be (no mouse): the user was told
-    // Still changed: the settings could not be stored, and closing would lose them.
+        close(); // stored, but the write into the mouse failed: the user was told, the mark stays
+    // Still changed: the settings could not be stored, or there is no mouse to take them; the
+    // window stays so that OK can write them.
     BSBTNOK->setEnabled(true);
 }
 
@@ -324,11 +325,16 @@ bool TKorbanixCfgMain::AskSaveChangedSettings() {
                           QStringLiteral("The settings was changed, save the current setting anyway?"),
                           QString()) != skin::mrOk)
         return false;
-    // Every save is tried, so that as much as can be stored is.
-    bool all = DM->SaveBackAllProfileSettingInfo();
-    all = DM->SaveCurrentProfileInfoToRegistry() && all;
-    all = DM->SaveBackAllProfileInfo() && all;
-    all = DM->SaveBackAllProfileInfoToFile() && all;
+    // The mouse does not get these settings now: the mark makes the next start show them as not
+    // yet applied. Every save is tried, so that as much as can be stored is.
+    DM->ForgetStoreFailure();
+    bool all = DM->MarkApplyUnfinished(true);
+    if (all) {
+        all = DM->SaveBackAllProfileSettingInfo();
+        all = DM->SaveCurrentProfileInfoToRegistry() && all;
+        all = DM->SaveBackAllProfileInfo() && all;
+        all = DM->SaveBackAllProfileInfoToFile() && all;
+    }
     if (!all) {
         FSaveAnywayFailed = true;
         ShowSettingsNotStored();

@@ -245,12 +245,15 @@ public:
     void RaiseRequest();
 
     // ----- Apply (MainConfig_apply.cpp) --------------------------------------------------------
-    // Stores first; when a store fails it says so, keeps SettingsChanged, writes nothing to the
-    // mouse and returns false, as it does without a mouse.
+    // Stores first, behind the mark of an unfinished Apply (DM->MarkApplyUnfinished); when the
+    // mark or a store fails it says so, keeps SettingsChanged, writes nothing to the mouse and
+    // returns false. Without a mouse it says so too and keeps the edits pending and the mark set.
     bool ApplySettings();
-    // Every record of DM to its store, each save tried; true when all of them stored.
+    // The mark, then every record of DM to its store, each save tried; true when all of them
+    // stored. Nothing is stored when the mark cannot be. DM->StoreFailure names the first failure.
     bool StoreAllRecords();
-    // The message window saying that the settings could not be stored.
+    // The message window saying that the settings could not be stored, naming what DM's first
+    // failed save could not write and why.
     void ShowSettingsNotStored();
     // Writes one profile into one mode's memory (any non-zero mode is mode 1). Returns true when
     // every write succeeded.
@@ -261,10 +264,6 @@ public:
         qint64 DeviceNs = 0;
     };
     TApplyCost LastApplyCost() const { return FApplyCost; }
-    // True when an Apply opened its write into the mouse and did not close it after every write
-    // went through (the program died in its middle, or the mouse went): the mouse may hold only
-    // part of the stored settings. The next Apply that writes everything clears it.
-    static bool ApplyWasCutShort();
     // The background thread's call: Buffer holds a TMouseParams.
     static void ApplySystemMouseParams(void* Buffer, quint32 Size);
     // At the first Apply of a run: a message naming the "Advanced" tab's settings that this
@@ -425,8 +424,6 @@ private:
     void RecheckMacroButtons();
     void OpenEndpoint();
     void ApplyCustomCursors();
-    // Stores or clears the mark ApplyWasCutShort reads (MainConfig_apply.cpp).
-    static void MarkApplyUnfinished(bool Unfinished);
     // The language component takes the language that CurrentLanguage names.
     void FollowCurrentLanguage();
     // Whether the mouse's vendor collection is present.

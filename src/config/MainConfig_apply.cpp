@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -56,30 +57,7 @@ private:
     std::uint32_t first_ = 0;
 };
 
-// The registry value that says an Apply's write into the mouse was opened and not closed after
-// every write went through: the mouse may hold part of the settings, whatever the stores say.
-const QString kApplyUnfinishedValue = QStringLiteral("ApplyUnfinished");
-
-std::optional<platform::RegistryKey> SuiteKey(bool create) {
-    return platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
-                                       create);
-}
-
 } // namespace
-
-bool TKorbanixCfgMain::ApplyWasCutShort() {
-    const auto key = SuiteKey(false);
-    return key && key->readInteger(kApplyUnfinishedValue).value_or(0) != 0;
-}
-
-void TKorbanixCfgMain::MarkApplyUnfinished(bool Unfinished) {
-    QString why;
-    auto key = SuiteKey(true);
-    // Without the mark a crash in the write would pass unseen; the write itself goes on.
-    if (!key || !key->writeInteger(kApplyUnfinishedValue, Unfinished ? 1 : 0, &why))
-        qWarning("the mark of an unfinished Apply could not be %s: %s", Unfinished ? "stored" : "cleared",
-                 qUtf8Printable(why));
-}
 
 bool TKorbanixCfgMain::ApplySettings() {
     // Shared with the sequence, which may run later when it had to wait for another one.
@@ -96,27 +74,27 @@ bool TKorbanixCfgMain::ApplySettings() {
         FollowMouseMode();
         // Every record to its store first; the mouse's copy follows from these. Settings that
         // could not be stored are not applied at all: the mouse would run what the next start
-        // and the monitor do not know, so the edits stay pending and the user is told.
+        // and the monitor do not know, so the edits stay pending and the user is told. The mark
+        // of an unfinished Apply, stored before them, stays until the mouse holds them.
         if (!StoreAllRecords()) {
             ShowSettingsNotStored();
             return;
         }
-        SettingsChanged = false;
         TuiThread::ThreadCallFunction(&TKorbanixCfgMain::ApplySystemMouseParams, &MouseParams, sizeof MouseParams);
         ShowUntakenPointerSettings();
 
         DeviceCalls device(FApplyCost.DeviceNs);
         const bool connected = device([this] { return MouseIsConnected() ? 0u : ERROR_DEVICE_NOT_CONNECTED; }) == 0;
         if (!connected) {
+            // Stored, not in the mouse: the edits stay pending for OK and Apply once it is back.
             ShowMessageDialog(Translate(QStringLiteral("Warning")),
                               Translate(QStringLiteral("    Please connect your mouse device before apply new settings!")),
                               QString());
             return;
         }
+        SettingsChanged = false;
 
         TuiHIDData& hid = *uiHIDData1;
-        // Stored before the write opens, so that a crash in its middle is seen at the next start.
-        MarkApplyUnfinished(true);
         device([&] { return OpenDeviceWrite(hid); });
         APPLYAniIndicator->start();
 
@@ -170,7 +148,7 @@ bool TKorbanixCfgMain::ApplySettings() {
         device([&] { return CloseDeviceWrite(hid); });
         APPLYAniIndicator->stop();
         // A write that failed leaves the mark too: the next start writes the mouse again.
-        if (!device.failed()) MarkApplyUnfinished(false);
+        if (!device.failed()) DM->MarkApplyUnfinished(false);
         if (keyChoseMode) {
             RebuildMacroMenu();
             RefreshFromProfileGroup();
@@ -189,9 +167,12 @@ bool TKorbanixCfgMain::ApplySettings() {
 }
 
 bool TKorbanixCfgMain::StoreAllRecords() {
+    DM->ForgetStoreFailure();
+    DM->SaveBackToCurrentProfileInfo();
+    // Without the mark nothing is stored: stores the mouse never got would pass for applied.
+    if (!DM->MarkApplyUnfinished(true)) return false;
     // Every save is tried, so that as much as can be stored is.
     bool all = true;
-    DM->SaveBackToCurrentProfileInfo();
     all = DM->SaveCurrentProfileInfoToRegistry() && all;
     all = DM->SaveCurrentProfileInfoToFile() && all;
     all = DM->SaveBackAllProfileInfoToFile() && all;
@@ -202,10 +183,41 @@ bool TKorbanixCfgMain::StoreAllRecords() {
 }
 
 void TKorbanixCfgMain::ShowSettingsNotStored() {
+    const std::optional<TDM::TStoreFailure>& failure = DM->StoreFailure();
+    if (!failure || failure->Path.isEmpty() || failure->Error == 0) {
+        ShowMessageDialog(Translate(QStringLiteral("Warning")),
+                          Translate(QStringLiteral("The settings could not be saved. Please check the disk space "
+                                                   "and the profile folder.")),
+                          QString());
+        return;
+    }
+    QString reason;
+    switch (failure->Error) {
+    case EROFS:
+        reason = Translate(QStringLiteral("the file system is read-only"));
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        reason = Translate(QStringLiteral("there is no space left on the disk"));
+        break;
+    case EACCES:
+    case EPERM:
+        reason = Translate(QStringLiteral("permission is denied"));
+        break;
+    default:
+        reason = QString::fromLocal8Bit(std::strerror(failure->Error));
+    }
+    // A path breaks after its separators when it is longer than a line.
+    QString path = failure->Path;
+    path.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    QString detail = Translate(QStringLiteral("\"%1\" cannot be written.")).arg(path);
+    // A profile's own file lies where the user chose: it can be kept elsewhere.
+    if (failure->Profile >= 0)
+        detail += QLatin1Char(' ') + Translate(QStringLiteral("To keep this profile elsewhere, save it with \"Save to "
+                                                               "file\" into a folder you can write, then choose that "
+                                                               "file with \"Load from file\"."));
     ShowMessageDialog(Translate(QStringLiteral("Warning")),
-                      Translate(QStringLiteral("The settings could not be saved. Please check the disk space and the "
-                                               "profile folder.")),
-                      QString());
+                      Translate(QStringLiteral("The settings could not be saved: %1.")).arg(reason), detail);
 }
 
 bool TKorbanixCfgMain::WriteProfileToDevice(TMOUSEPROFILEINFO Profile, int Mode) {

@@ -184,6 +184,7 @@ void TKorbanixCfgMain::BSBTNMODE1Click(QObject* Sender) {
         // mouse unknown to the driver's table (the monitor's, from the stores) and to the next
         // start, and the next sequence would take the stored mode for the mouse's own.
         DM->SwitchToProfileGroup(m);
+        DM->ForgetStoreFailure();
         if (!DM->SaveProfileGroupSettingInfoToRegistry()) {
             DM->SwitchToProfileGroup(before);
             DM->SaveBackToProfileGroupSettingInfo();
@@ -235,6 +236,7 @@ void TKorbanixCfgMain::BtnProfile1Click(QObject* Sender) {
         DM->SwitchToProfile(p);
         // The click's store (the clicked profile as the current game) before the mouse hears of
         // it; when it fails, the window stays on the profile it had and the mouse is not told.
+        DM->ForgetStoreFailure();
         if (!DM->SaveBackAllProfileSettingInfo()) {
             DM->SwitchToProfile(previous);
             // The clicked button pressed itself; the mode and profile buttons show DM's again

@@ -2,6 +2,8 @@
 
 #include "config/dialogframe.h"
 
+#include <QFontMetrics>
+
 TFrmMessageDialog::TFrmMessageDialog(QWidget* parent) : skin::FramelessWindow(488, 302, parent) {
     setObjectName(QStringLiteral("FrmMessageDialog"));
 
@@ -39,5 +41,12 @@ int ShowMessageDialog(const QString& ATitle, const QString& AText, const QString
     dialog.LabelTitle->setText(ATitle);
     dialog.LabelText->setText(AText);
     dialog.LabelText1->setText(AText1);
+    // A second text longer than its line (one naming a file, with advice) wraps, and takes the
+    // width of the main text and the room down to the buttons.
+    skin::Label& second = *dialog.LabelText1;
+    if (QFontMetrics(second.currentFont()).horizontalAdvance(second.shownText()) > second.width()) {
+        second.setWordWrap(true);
+        second.setGeometry(90, 150, 363, 84);
+    }
     return dialog.runModal();
 }

@@ -29,6 +29,24 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+thread_local WriteFailure lastFailure;
+
+// A write that failed on path with errno: said with what was being done, and kept for
+// lastWriteFailure.
+void failWrite(QString* error, const char* what, const QString& shown, const QString& path) {
+    const int code = errno;
+    lastFailure = {localPath(path), code};
+    errno = code;
+    setError(error, errnoText(what, shown));
+}
+
+// The folder part of a path as it was given (stored paths may use "\").
+QString folderPart(const QString& path) {
+    const QString local = localPath(path);
+    const qsizetype slash = local.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : local.left(slash + 1);
+}
+
 bool writeAll(int fd, const char* data, qint64 size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, static_cast<size_t>(size));
@@ -145,7 +163,7 @@ bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, 
     QByteArray temporary;
     int fd = createTemporary(dirfd, keptMode ? *keptMode & 0777 : 0666, &temporary);
     if (fd < 0) {
-        setError(error, errnoText("cannot create a temporary file for", shown));
+        failWrite(error, "cannot create a temporary file for", shown, folderPart(shown));
         return false;
     }
     bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) &&
@@ -157,12 +175,12 @@ bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, 
     }
     if (!written) {
         errno = savedErrno;
-        setError(error, errnoText("cannot write", shown));
+        failWrite(error, "cannot write", shown, shown);
         ::unlinkat(dirfd, temporary.constData(), 0);
         return false;
     }
     if (::renameat(dirfd, temporary.constData(), dirfd, name.constData()) != 0) {
-        setError(error, errnoText("cannot replace", shown));
+        failWrite(error, "cannot replace", shown, shown);
         ::unlinkat(dirfd, temporary.constData(), 0);
         return false;
     }
@@ -170,7 +188,7 @@ bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, 
     // ("." of the folder is the folder itself, also when dirfd was opened with O_PATH.)
     const int sync = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sync < 0 || ::fsync(sync) != 0) {
-        setError(error, errnoText("cannot sync the folder of", shown));
+        failWrite(error, "cannot sync the folder of", shown, folderPart(shown));
         if (sync >= 0) closeKeepingErrno(sync);
         return false;
     }
@@ -190,9 +208,17 @@ bool folderExists(const QString& path) {
 }
 
 bool createFolder(const QString& path) {
+    lastFailure = {};
     if (path.isEmpty()) return false;
     const QByteArray native = QFile::encodeName(localPath(path));
-    return ::mkdir(native.constData(), 0755) == 0;
+    if (::mkdir(native.constData(), 0755) == 0) return true;
+    const int code = errno;
+    lastFailure = {localPath(path), code};
+    return false;
+}
+
+WriteFailure lastWriteFailure() {
+    return lastFailure;
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes, QString* error) {
@@ -230,9 +256,10 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes, QS
 }
 
 bool replaceFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+    lastFailure = {};
     const auto target = finalTarget(QFile::encodeName(localPath(path)));
     if (!target) {
-        setError(error, errnoText("cannot follow the link", path));
+        failWrite(error, "cannot follow the link", path, path);
         return false;
     }
     const QByteArray folder = folderOf(*target);
@@ -247,12 +274,12 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
         // have not changed; each rewrite would cost two fsyncs.
         if (holdsExactly(*target, st, data)) return true;
     } else if (errno != ENOENT) {
-        setError(error, errnoText("cannot inspect", path));
+        failWrite(error, "cannot inspect", path, path);
         return false;
     }
     const int dirfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) {
-        setError(error, errnoText("cannot create a temporary file for", path));
+        failWrite(error, "cannot create a temporary file for", path, QFile::decodeName(folder) + QLatin1Char('/'));
         return false;
     }
     const bool replaced = replaceInFolder(dirfd, name, data, keptMode, path, error);

@@ -41,6 +41,16 @@ bool replaceFileAt(int folderFd, const QString& name, const QByteArray& data, QS
                    mode_t newFileMode = 0644);
 bool appendToFileAt(int folderFd, const QString& name, const QByteArray& data, QString* error = nullptr);
 
+// What the last write of this thread that failed could not write, and why: the file, or the
+// folder a file could not be made in, and the system's error number (errno), so that a program
+// can name both to its user. Each call of replaceFileAtomically or createFolder sets it: empty
+// (error 0) when nothing failed.
+struct WriteFailure {
+    QString path;
+    int error = 0;
+};
+WriteFailure lastWriteFailure();
+
 // Removes from folder the temporary files that replaceFileAtomically leaves behind when its
 // program dies in the middle of a save (".kx-" and six letters or digits, regular files), once
 // they are older than maxAgeSeconds: a younger one may be another program's save in progress.

@@ -49,13 +49,8 @@ void keepDamagedImage(TuiProfile* component) {
                  qUtf8Printable(component->LastError()));
 }
 
-// The result of one save, logged with its reason when it failed.
-bool stored(bool saved, const TuiProfile* component, const char* save) {
-    if (!saved)
-        qWarning("%s: %s could not be stored: %s", save, qUtf8Printable(component->FileName()),
-                 qUtf8Printable(component->LastError()));
-    return saved;
-}
+// The registry value that says the stores may hold settings the mouse does not.
+const QString kApplyUnfinishedValue = QStringLiteral("ApplyUnfinished");
 
 } // namespace
 
@@ -317,7 +312,7 @@ void TDM::SaveBackToCurrentProfileInfo() {
 
 bool TDM::SaveCurrentProfileInfoToRegistry() {
     SaveBackToCurrentProfileInfo();
-    return stored(CurrentComponent()->SaveStreamToRegistry(), CurrentComponent(), "saving the current profile");
+    return Stored(CurrentComponent()->SaveStreamToRegistry(), CurrentComponent(), "saving the current profile");
 }
 
 bool TDM::SaveCurrentProfileInfoToFile() {
@@ -325,13 +320,13 @@ bool TDM::SaveCurrentProfileInfoToFile() {
 }
 
 bool TDM::SaveCurrentProfileInfoToFile(const QString& AFile) {
-    return stored(CurrentComponent()->SaveStreamToFile(AFile), CurrentComponent(), "saving the current profile");
+    return Stored(CurrentComponent()->SaveStreamToFile(AFile), CurrentComponent(), "saving the current profile");
 }
 
 bool TDM::SaveBackAllProfileInfoToRegistry() {
     bool all = true;
     for (TuiProfile* component : FProfileGroup)
-        all = stored(component->SaveStreamToRegistry(), component, "saving all profiles") && all;
+        all = Stored(component->SaveStreamToRegistry(), component, "saving all profiles") && all;
     return all;
 }
 
@@ -355,15 +350,16 @@ bool TDM::SaveGameProfileFile(int i, const char* save) {
     if (!folder.isEmpty() && !platform::folderExists(folder) && !platform::createFolder(folder)) {
         qWarning("%s: profile %d could not be stored: its folder %s is gone and cannot be made", save, i + 1,
                  qUtf8Printable(platform::localPath(folder)));
+        NoteStoreFailure(platform::lastWriteFailure(), i);
         return false;
     }
-    return stored(component->SaveStreamToFile(), component, save);
+    return Stored(component->SaveStreamToFile(), component, save, i);
 }
 
 bool TDM::SaveBackAllProfileSettingInfo() {
     FAllProfileSettingInfo.CurrentGame = FProfileIndex;
     uiProfileAllSettingInfo->Write(&FAllProfileSettingInfo, kAllGamesSize);
-    return stored(uiProfileAllSettingInfo->SaveStreamToRegistry(), uiProfileAllSettingInfo,
+    return Stored(uiProfileAllSettingInfo->SaveStreamToRegistry(), uiProfileAllSettingInfo,
                   "saving the all-profile record");
 }
 
@@ -373,8 +369,37 @@ void TDM::SaveBackToProfileGroupSettingInfo() {
 
 bool TDM::SaveProfileGroupSettingInfoToRegistry() {
     SaveBackToProfileGroupSettingInfo();
-    return stored(uiProfileSettingGroup->SaveStreamToRegistry(), uiProfileSettingGroup,
+    return Stored(uiProfileSettingGroup->SaveStreamToRegistry(), uiProfileSettingGroup,
                   "saving the profile-group record");
+}
+
+bool TDM::Stored(bool saved, const TuiProfile* component, const char* save, int profile) {
+    if (saved) return true;
+    qWarning("%s: %s could not be stored: %s", save, qUtf8Printable(component->FileName()),
+             qUtf8Printable(component->LastError()));
+    NoteStoreFailure(component->LastWriteFailure(), profile);
+    return false;
+}
+
+void TDM::NoteStoreFailure(const platform::WriteFailure& failure, int profile) {
+    if (!FStoreFailure) FStoreFailure = TStoreFailure{failure.path, failure.error, profile};
+}
+
+bool TDM::ApplyWasCutShort() {
+    const auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                                 QString::fromUtf16(KXRegistryKeyPath), false);
+    return key && key->readInteger(kApplyUnfinishedValue).value_or(0) != 0;
+}
+
+bool TDM::MarkApplyUnfinished(bool Unfinished) {
+    QString why;
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
+                                           true, &why);
+    if (key && key->writeInteger(kApplyUnfinishedValue, Unfinished ? 1 : 0, &why)) return true;
+    qWarning("the mark of an unfinished Apply could not be %s: %s", Unfinished ? "stored" : "cleared",
+             qUtf8Printable(why));
+    if (Unfinished) NoteStoreFailure(key ? platform::lastWriteFailure() : platform::WriteFailure{}, -1);
+    return false;
 }
 
 void TDM::LoadAllProfileInfoFromRegistry() {

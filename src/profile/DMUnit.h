@@ -83,6 +83,25 @@ public:
     void SaveBackToProfileGroupSettingInfo();
     bool SaveProfileGroupSettingInfoToRegistry();
 
+    // What the first save that failed since ForgetStoreFailure could not write: the file or
+    // folder (empty when the save failed for a reason other than the file system's), the
+    // system's error number, and the game profile whose own file it is (-1 for a registry value).
+    struct TStoreFailure {
+        QString Path;
+        int Error = 0;
+        int Profile = -1;
+    };
+    const std::optional<TStoreFailure>& StoreFailure() const { return FStoreFailure; }
+    void ForgetStoreFailure() { FStoreFailure.reset(); }
+
+    // The mark that the stores may hold settings the mouse does not: stored before the first
+    // store of settings that reach the mouse only later (or never, when the write is cut short),
+    // cleared once the mouse holds them. A start that finds it shows the settings as not yet
+    // applied, so that OK and Apply write them. False when it could not be stored or cleared
+    // (the reason is logged and, for a store, kept as StoreFailure).
+    bool MarkApplyUnfinished(bool Unfinished);
+    static bool ApplyWasCutShort();
+
     void LoadAllProfileInfoFromRegistry();
     // Also gives the game profiles the value names and folders the loaded record names.
     void LoadProfileGroupSettingInfoFromRegistry();
@@ -120,10 +139,15 @@ private:
     void ReleaseHeldFile(int i);
     bool IsFileHeld(int i, const char* save) const;
     bool SaveGameProfileFile(int i, const char* save);
+    // The result of one save: a failure is logged with its reason and, when it is the first
+    // since ForgetStoreFailure, kept (profile: the game profile whose own file was saved).
+    bool Stored(bool saved, const TuiProfile* component, const char* save, int profile = -1);
+    void NoteStoreFailure(const platform::WriteFailure& failure, int profile);
 
     // Per game profile: the file that could not be loaded at start-up and that its own-file
     // saves leave alone until the profile changes ("" when none is held).
     std::array<QString, GameProfileCount> FHeldFiles;
+    std::optional<TStoreFailure> FStoreFailure;
 };
 
 // The data module of the running program; created before its main window.

@@ -89,8 +89,18 @@ bool isAnotherProfilesFile(const QString& file) {
     return false;
 }
 
-// Stores the current profile (now holding the loaded image) and the group record.
+// True when a new file can be made in the folder of file: a temporary file of a unique name is
+// made there and removed at once.
+bool folderTakesFiles(const QString& file) {
+    QTemporaryFile probe(QFileInfo(platform::localPath(file)).absolutePath() + QStringLiteral("/.kxprobe-XXXXXX"));
+    return probe.open();
+}
+
+// Stores the current profile (now holding the loaded image) and the group record. The mouse has
+// not got it yet: the mark of an unfinished Apply goes first, and without it nothing is stored
+// (the window keeps the loaded profile as not yet applied either way).
 void storeLoadedProfile() {
+    if (!DM->MarkApplyUnfinished(true)) return;
     DM->SaveCurrentProfileInfoToRegistry();
     DM->SaveBackToProfileGroupSettingInfo();
     DM->SaveProfileGroupSettingInfoToRegistry();
@@ -130,6 +140,9 @@ bool LoadProfileFileDialog(const QString& AFolder) {
     const QString file =
         ProfileFileDialogs().OpenFile(platform::localPath(AddTrailingBackslash(AFolder)), kProfileFilter);
     if (file.isEmpty() || !passesVersionCheck(file)) return false;
+    // A file in a folder this user cannot write (a read-only stick or share) could not take the
+    // profile's saves: its content is loaded as the preset's is, and the profile keeps its file.
+    if (!folderTakesFiles(file)) return LoadProfileFile(file);
     QString why;
     if (!DM->ChangeCurrentProfileFileNameAndPath(file, &why)) return refuse(why);
     DM->LoadCurrentProfileInfoFromFile(file);
@@ -152,13 +165,8 @@ bool SaveProfileFileDialog(const QString& AFolder) {
     if (isAnotherProfilesFile(file))
         return refuse(QStringLiteral("This file stores another of your profiles. Please choose another name."));
 
-    // Write probe: a temporary file of a unique name in the chosen folder, removed at once.
-    {
-        QTemporaryFile probe(QFileInfo(platform::localPath(file)).absolutePath() +
-                             QStringLiteral("/.kxprobe-XXXXXX"));
-        if (!probe.open())
-            return refuse(QStringLiteral("No permission to save file!please change directory!"));
-    }
+    if (!folderTakesFiles(file))
+        return refuse(QStringLiteral("No permission to save file!please change directory!"));
     if (!DM->SaveCurrentProfileInfoToFile(file))
         return refuse(
             QStringLiteral("The profile could not be saved to \"%1\".").arg(platform::localPath(file)));

@@ -39,10 +39,11 @@ TProfileFileCheck CheckProfileFileVersion(const QString& AFileName);
 // nothing.
 //
 // Chooses a .pfd file starting in AFolder and makes it the current profile's file and content;
-// the new name and folder are stored at once. False when cancelled or refused.
+// the new name and folder are stored at once. A file in a folder this user cannot write is loaded
+// as LoadProfileFile does: content only. False when cancelled or refused.
 bool LoadProfileFileDialog(const QString& AFolder);
 // Loads AFileName into the current profile (which keeps its own file name) and stores it in the
-// registry. False when the file is missing or refused.
+// registry, behind the mark of an unfinished Apply. False when the file is missing or refused.
 bool LoadProfileFile(const QString& AFileName);
 // Chooses a file name starting in AFolder and writes the current profile's saved state into it.
 // The file where another profile is stored is refused (saving there would replace that

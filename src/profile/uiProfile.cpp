@@ -64,6 +64,13 @@ void TuiProfile::After(const TuiProfileEvent2& event) const {
 
 bool TuiProfile::Fail(const QString& why) {
     FLastError = why;
+    FLastWriteFailure = {};
+    return false;
+}
+
+bool TuiProfile::FailWrite(const QString& why) {
+    Fail(why);
+    FLastWriteFailure = platform::lastWriteFailure();
     return false;
 }
 
@@ -103,7 +110,9 @@ bool TuiProfile::LoadStreamFromRegistry() {
 bool TuiProfile::SaveStreamToRegistry() {
     if (!Continue(OnBeforeSaveToRegistry)) return false;
     auto key = OpenKey();
-    if (!key || !key->writeBinary(FFileName, FMemoryStream, &FLastError)) return false;
+    if (!key) return Fail(FLastError);
+    QString why;
+    if (!key->writeBinary(FFileName, FMemoryStream, &why)) return FailWrite(why);
     After(OnAfterSaveToRegistry);
     return true;
 }
@@ -126,7 +135,7 @@ bool TuiProfile::LoadStreamFromFile(const QString& strFilewithpath) {
 
 bool TuiProfile::WriteFile(const QString& path) {
     QString why;
-    if (!platform::replaceFileAtomically(path, FMemoryStream, &why)) return Fail(why);
+    if (!platform::replaceFileAtomically(path, FMemoryStream, &why)) return FailWrite(why);
     After(OnAfterSaveToFile);
     return true;
 }
@@ -142,7 +151,7 @@ bool TuiProfile::SaveStreamToFile() {
 bool TuiProfile::SaveStreamToFile(const QString& strFileWithPath) {
     const QString folder = QFileInfo(platform::localPath(strFileWithPath)).path();
     if (!platform::folderExists(folder) && !platform::createFolder(folder))
-        return Fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        return FailWrite(QStringLiteral("cannot create the folder %1").arg(folder));
     if (!Continue(OnBeforeSaveToFile)) return false;
     return WriteFile(strFileWithPath);
 }

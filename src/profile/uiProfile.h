@@ -13,6 +13,7 @@
 // KeepRefusedImage before it writes anything in its place. Without RecordSize every image is
 // taken as it is (a probe that only reads a file's header).
 
+#include "platform/fs.h"
 #include "platform/registry.h"
 
 #include <QByteArray>
@@ -61,6 +62,9 @@ public:
     const TuiProfileStream& Stream() const { return FMemoryStream; }
     // Why the last failed operation failed.
     const QString& LastError() const { return FLastError; }
+    // When the last failed save failed on the file system: the file or folder it could not
+    // write and the system's error number (error 0 when it failed for another reason).
+    const platform::WriteFailure& LastWriteFailure() const { return FLastWriteFailure; }
 
     // Writes Count bytes of Buffer at the start of the stream; the stream only grows.
     int Write(const void* Buffer, int Count);
@@ -102,6 +106,8 @@ private:
     bool Continue(const TuiProfileEvent& event);
     void After(const TuiProfileEvent2& event) const;
     bool Fail(const QString& why);
+    // A save that the file system refused: why, and what platform::lastWriteFailure names.
+    bool FailWrite(const QString& why);
     // The key of RootKey and KeyPath (created when missing), once RootKey, KeyPath and
     // FileName are usable.
     std::optional<platform::RegistryKey> OpenKey();
@@ -126,4 +132,5 @@ private:
     QString FFilePath;
     qint64 FSize = 0;
     QString FLastError;
+    platform::WriteFailure FLastWriteFailure;
 };

@@ -5,6 +5,7 @@
 #include "support/DeviceProfiles.h"
 #include "support/ProfileStore.h"
 #include "support/Screenshot.h"
+#include "support/SmallFileSystem.h"
 #include "support/Wait.h"
 #include "support/XServer.h"
 
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <algorithm>
@@ -103,7 +105,7 @@ TEST(Apply, GoldenSequenceThenTheMonitorBeforeTheClose) {
     const qint64 end = rig.clock.elapsed();
     EXPECT_FALSE(w.SettingsChanged);
     EXPECT_EQ(rig.trace(), kGoldenSequence);
-    EXPECT_FALSE(TKorbanixCfgMain::ApplyWasCutShort());
+    EXPECT_FALSE(TDM::ApplyWasCutShort());
 
     const auto reloads = rig.messagesOf(WM_RELOADPROFILE);
     ASSERT_EQ(reloads.size(), 1u);
@@ -211,7 +213,10 @@ TEST(Apply, PointerSettingsByAcceleration) {
     }
 }
 
-TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndSendsNothing) {
+// Without the mouse the settings are stored, but the mouse does not hold them: the edits stay
+// pending and the mark of an unfinished Apply stays set, so that OK writes them once the mouse is
+// back, and a start in between shows them as not yet applied.
+TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndKeepsTheEditsPending) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
     rig.emu.unplug();
@@ -223,7 +228,8 @@ TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndSendsNothing) {
     SwitchLanguageOff(); // the texts as the window passes them
     Dialogs dialogs;
     EXPECT_FALSE(w.ApplySettings());
-    EXPECT_FALSE(w.SettingsChanged);
+    EXPECT_TRUE(w.SettingsChanged) << "not applied until the mouse holds the settings";
+    EXPECT_TRUE(TDM::ApplyWasCutShort()) << "a start meanwhile shows them as not yet applied";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0], "Warning|    Please connect your mouse device before apply new settings!|");
     EXPECT_EQ(kxtest::recordOf<TMOUSEPROFILEINFO>(kxtest::storedValue("KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 17);
@@ -231,10 +237,21 @@ TEST(Apply, WithoutTheMouseStoresSetsThePointerWarnsAndSendsNothing) {
               (QStringList{"acceleration 7 0 1", "speed 17", "wheel-lines 3"}));
     EXPECT_TRUE(rig.emu.reports().empty());
     EXPECT_EQ(rig.messages.size(), messagesBefore);
+
+    // OK without the mouse keeps the window; with the mouse back it writes the settings.
+    w.show();
+    dialogs.shown.clear();
+    w.BSBTNOK->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    rig.emu.plug();
+    rig.emu.clear();
+    w.BSBTNOK->click();
+    EXPECT_EQ(rig.trace(), kGoldenSequence);
+    EXPECT_FALSE(w.SettingsChanged);
+    EXPECT_FALSE(TDM::ApplyWasCutShort());
 }
 
-// The message windows shown meanwhile, answered OK: their label texts joined by "|" (and a
-// picture of each, to look at).
 struct PointerNotes {
     explicit PointerNotes(const QString& picture)
         : script([this, picture](skin::FramelessWindow& window) {
@@ -348,7 +365,7 @@ TEST(Apply, FailedDeviceWritesAreNoSuccessYetTheWriteIsClosedAndTheMonitorTold) 
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace.back(), "op6 1 0");
     EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), 1u);
-    EXPECT_TRUE(TKorbanixCfgMain::ApplyWasCutShort()) << "the next start writes the mouse again";
+    EXPECT_TRUE(TDM::ApplyWasCutShort()) << "the next start writes the mouse again";
     // A level that could not be read leaves the profile's.
     EXPECT_EQ(DM->FCurrentProfileInfo.ConfigInfo.CurrentCPIIndex, 2);
     // OK after the failed Apply closes at once.
@@ -372,8 +389,10 @@ int storedPointerSpeed(const QByteArray& image) {
     return kxtest::recordOf<TMOUSEPROFILEINFO>(image)->ConfigInfo.PointerSpeed;
 }
 
-const char kNotStored[] =
-    "Warning|The settings could not be saved. Please check the disk space and the profile folder.|";
+// The not-stored message, as the message window's labels hold it ("title|text|second text").
+bool isNotStored(const QString& shown) {
+    return shown.startsWith("Warning|The settings could not be saved");
+}
 
 // A store that fails is no successful Apply: the mouse is not written, the flag stays and OK
 // keeps the window, since the next start would show the settings that are stored, not these.
@@ -417,7 +436,8 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
 
         Dialogs dialogs;
         EXPECT_FALSE(w.ApplySettings());
-        EXPECT_EQ(dialogs.shown, QStringList{kNotStored});
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(isNotStored(dialogs.shown[0])) << dialogs.shown[0].toStdString();
         EXPECT_TRUE(w.SettingsChanged) << "the edits are still to be applied";
         EXPECT_TRUE(writesOf(rig.trace()).empty()) << "nothing reached the mouse";
         EXPECT_EQ(rig.messagesOf(WM_RELOADPROFILE).size(), reloadsBefore) << "the monitor has nothing new";
@@ -430,9 +450,10 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
         EXPECT_FALSE(w.Timer2->isActive());
         w.BSBTNCANCEL->click();
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(dialogs.shown,
-                  (QStringList{kNotStored, "Warning|The settings was changed, save the current setting anyway?|",
-                               kNotStored}));
+        ASSERT_EQ(dialogs.shown.size(), 3);
+        EXPECT_TRUE(isNotStored(dialogs.shown[0])) << dialogs.shown[0].toStdString();
+        EXPECT_EQ(dialogs.shown[1], "Warning|The settings was changed, save the current setting anyway?|");
+        EXPECT_TRUE(isNotStored(dialogs.shown[2])) << dialogs.shown[2].toStdString();
         EXPECT_TRUE(writesOf(rig.trace()).empty());
 
         // Once the store can be written again, Apply stores and writes the mouse.
@@ -449,29 +470,104 @@ TEST(Apply, AStoreThatFailsKeepsTheEditsAndWritesNothingToTheMouse) {
     }
 }
 
+// The labels of the message window shown meanwhile, answered OK: title, text, second text.
+struct MessageLabels {
+    MessageLabels()
+        : script([this](skin::FramelessWindow& window) {
+              shown.push_back({});
+              for (const char* name : {"LabelTitle", "LabelText", "LabelText1"})
+                  shown.back() << window.findChild<skin::Label*>(name)->shownText().remove(QChar(0x200B));
+              window.done(skin::mrOk);
+          }) {}
+    std::vector<QStringList> shown;
+    skin::ScriptedModal script;
+};
+
+// With a store's folder read-only, Apply stores nothing at all (the mark of an unfinished Apply
+// comes first, and without it no store is touched), and its message names the folder and the
+// reason; a profile's own file adds how to keep that profile elsewhere.
+TEST(Apply, TheNotStoredMessageNamesTheFolderAndTheReasonAndNothingIsHalfStored) {
+    struct Case {
+        const char* name;
+        std::function<QString()> folder;
+        bool advice;
+    } cases[] = {
+        {"the registry", [] { return QFileInfo(registryValueFile("KXProfile1.pfd")).path(); }, false},
+        {"the profile folder", [] { return profileFolder(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigWindow rig;
+        TKorbanixCfgMain& w = rig.open();
+        SwitchLanguageOff();
+        const QByteArray fileBefore = kxtest::fileBytes(profileFolder() + "/KXProfile1.pfd");
+        DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17;
+        w.SettingsChanged = true;
+        rig.emu.clear();
+        MessageLabels messages;
+        {
+            kxtest::ReadOnlyFolder readOnly(c.folder());
+            if (!readOnly.madeReadOnly()) GTEST_SKIP() << readOnly.error().toStdString();
+            EXPECT_FALSE(w.ApplySettings());
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const QStringList& said = messages.shown[0];
+        EXPECT_EQ(said[1], "The settings could not be saved: the file system is read-only.");
+        EXPECT_TRUE(said[2].startsWith('"' + c.folder())) << said[2].toStdString();
+        EXPECT_TRUE(said[2].contains("\" cannot be written.")) << said[2].toStdString();
+        EXPECT_EQ(said[2].contains("\"Save to file\""), c.advice) << said[2].toStdString();
+        EXPECT_TRUE(writesOf(rig.trace()).empty());
+        EXPECT_TRUE(w.SettingsChanged);
+        if (!c.advice) {
+            EXPECT_EQ(kxtest::fileBytes(profileFolder() + "/KXProfile1.pfd"), fileBefore)
+                << "without the mark, the writable profile file is not touched either";
+            EXPECT_FALSE(TDM::ApplyWasCutShort());
+        } else {
+            EXPECT_TRUE(TDM::ApplyWasCutShort()) << "the registry took the edit; the mouse did not";
+        }
+        EXPECT_EQ(storedPointerSpeed(kxtest::storedValue("KXProfile1.pfd")) == 17, c.advice);
+    }
+}
+
 TEST(Apply, TheNotStoredMessageInEachLanguage) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();
+    {
+        kxtest::ReadOnlyFolder readOnly(profileFolder());
+        if (!readOnly.madeReadOnly()) GTEST_SKIP() << readOnly.error().toStdString();
+        DM->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 17; // a file that must change
+        ASSERT_FALSE(w.StoreAllRecords());
+    }
     const char* languages[] = {"0409", "0804", "0404"};
-    QStringList shown;
+    std::vector<QStringList> shown;
     for (const char* language : languages) {
         w.uiLanguage1->SetLang(language);
         skin::ScriptedModal script([&](skin::FramelessWindow& window) {
-            shown << window.findChild<skin::Label*>("LabelText")->shownText();
+            shown.push_back({});
+            for (const char* name : {"LabelText", "LabelText1"}) {
+                auto* label = window.findChild<skin::Label*>(name);
+                shown.back() << label->shownText().remove(QChar(0x200B));
+                // Every line of the text within its label.
+                const QRect needed = QFontMetrics(label->currentFont())
+                                         .boundingRect(QRect(0, 0, label->width(), 1000),
+                                                       Qt::TextWordWrap | int(Qt::AlignCenter), label->shownText());
+                EXPECT_LE(needed.height(), label->height()) << language << " " << name;
+            }
             kxtest::saveScreenshot(kxtest::renderWindow(window), QString("message_not_stored_%1").arg(language));
             window.done(skin::mrOk);
         });
         w.ShowSettingsNotStored();
     }
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[0].startsWith("The settings could not be saved.")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].startsWith(QString::fromUtf8("设置未能保存"))) << shown[1].toStdString();
-    EXPECT_TRUE(shown[2].startsWith(QString::fromUtf8("設定未能儲存"))) << shown[2].toStdString();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0][0], "The settings could not be saved: the file system is read-only.");
+    EXPECT_EQ(shown[1][0], QString::fromUtf8("设置未能保存：文件系统为只读。"));
+    EXPECT_EQ(shown[2][0], QString::fromUtf8("設定未能儲存：檔案系統為唯讀。"));
+    EXPECT_TRUE(shown[0][1].contains("\"Load from file\"")) << shown[0][1].toStdString();
+    EXPECT_TRUE(shown[1][1].contains(QString::fromUtf8("“从文件载入”"))) << shown[1][1].toStdString();
+    EXPECT_TRUE(shown[2][1].contains(QString::fromUtf8("「從檔案載入」"))) << shown[2][1].toStdString();
+    for (const QStringList& texts : shown) EXPECT_TRUE(texts[1].contains(profileFolder())) << texts[1].toStdString();
 }
 
-// A profile folder removed while the window is open is made again by Apply, so that the profile
-// files are written with the registry values and the next start reads them rather than giving
-// every file-stored profile the factory defaults.
 TEST(Apply, AProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {
     ConfigWindow rig;
     TKorbanixCfgMain& w = rig.open();

@@ -312,7 +312,7 @@ bool groupStored() {
 }
 
 TEST(MainWindow, OkCancelAndCloseByChangeMouseAndAnswer) {
-    enum class Closes { Now, AfterHalfASecond };
+    enum class Closes { Now, AfterHalfASecond, Never };
     struct Case {
         const char* name;
         const char* button;
@@ -325,7 +325,8 @@ TEST(MainWindow, OkCancelAndCloseByChangeMouseAndAnswer) {
     } cases[] = {
         {"OK without an edit", "BSBTNOK", false, true, skin::mrOk, Closes::Now, 0, false, false, false},
         {"OK after an edit", "BSBTNOK", true, true, skin::mrOk, Closes::AfterHalfASecond, 0, true, true, true},
-        {"OK after an edit without the mouse", "BSBTNOK", true, false, skin::mrOk, Closes::Now, 1, true, true, false},
+        // Stored, not in the mouse: the window stays for OK to write them once the mouse is back.
+        {"OK after an edit without the mouse", "BSBTNOK", true, false, skin::mrOk, Closes::Never, 1, true, true, false},
         {"Cancel without an edit", "BSBTNCANCEL", false, true, skin::mrOk, Closes::Now, 0, false, false, false},
         {"Cancel after an edit, saving", "BSBTNCANCEL", true, true, skin::mrOk, Closes::Now, 1, true, false, false},
         {"Cancel after an edit, not saving", "BSBTNCANCEL", true, true, skin::mrCancel, Closes::Now, 1, false, false, false},
@@ -345,6 +346,9 @@ TEST(MainWindow, OkCancelAndCloseByChangeMouseAndAnswer) {
         w.findChild<skin::BitmapStateButton*>(c.button)->click();
         if (c.closes == Closes::Now) {
             EXPECT_FALSE(w.isVisible());
+        } else if (c.closes == Closes::Never) {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.SettingsChanged);
         } else {
             EXPECT_TRUE(w.isVisible());
             EXPECT_TRUE(kxtest::waitUntil([&] { return !w.isVisible(); }, 3000));

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 
@@ -192,18 +195,34 @@ QString modeStyle(const kxtest::WindowSnapshot& shot, int mode) {
     return shot.value(mode == 0 ? "BSBTNMODE1" : "BSBTNMODE2").section(' ', 2, 2);
 }
 
-// Waits for the configuration window's message dialog and returns its text.
-QString messageDialogText(Suite& suite) {
+// Waits for the configuration window's message dialog and returns the text of one of its labels
+// (its main text unless told).
+QString messageDialogText(Suite& suite, const char* label = "LabelText") {
     QString text;
     waitUntil(
         [&] {
             const auto shot = suite.snapshot(CfgMainClassName);
             if (!shot || !shot->hasWindow("FrmMessageDialog")) return false;
-            text = shot->value("LabelText").section(' ', 1);
+            text = shot->value(label).section(' ', 1);
             return true;
         },
         10000);
     return text;
+}
+
+// The stored settings: every store but the mark of an unfinished Apply.
+QMap<QString, QByteArray> settingsStores(Suite& suite) {
+    auto stores = suite.stores();
+    stores.removeIf([](const auto& entry) { return QFileInfo(entry.key()).baseName() == "ApplyUnfinished"; });
+    return stores;
+}
+
+// The mark of an unfinished Apply: the stores hold settings the mouse may not.
+bool applyMarked(Suite& suite) {
+    const auto stores = suite.stores();
+    for (auto it = stores.begin(); it != stores.end(); ++it)
+        if (QFileInfo(it.key()).baseName() == "ApplyUnfinished") return it.value() != QByteArray(4, '\0');
+    return false;
 }
 
 // The configuration window of this scene, whoever started it, is up and idle.
@@ -412,7 +431,7 @@ TEST_F(Scene, StoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
     constexpr qint64 kLeft = 48 << 10;
     ASSERT_TRUE(registry.fillLeaving(kLeft)) << registry.error().toStdString();
     ASSERT_TRUE(documents.fillLeaving(kLeft)) << documents.error().toStdString();
-    const auto storedBefore = suite.stores();
+    const auto storedBefore = settingsStores(suite);
     const auto blocksBefore = std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)};
     const auto tablesBefore = tables(suite).size();
 
@@ -424,7 +443,8 @@ TEST_F(Scene, StoresOnAFullDiskApplyNothingUntilThereIsRoomAgain) {
         ASSERT_TRUE(suite.click(CfgMainClassName, button));
         EXPECT_TRUE(messageDialogText(suite).contains("could not be saved")) << suite.kxcfg.log().toStdString();
         EXPECT_TRUE(writes(suite).empty()) << "nothing is written to the mouse";
-        EXPECT_EQ(suite.stores(), storedBefore) << "the stores are as they were";
+        EXPECT_EQ(settingsStores(suite), storedBefore) << "the stores are as they were";
+        EXPECT_TRUE(applyMarked(suite)) << "the mark, stored first, says so to the next start";
         ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
         ASSERT_TRUE(waitUntil([&] { return suite.snapshot(CfgMainClassName)->windows.size() == 1; }));
     }
@@ -573,6 +593,77 @@ TEST_F(Scene, TheMouseTheStoresTheDriverAndTheWindowAgreeOnTheModeWhenStoresFail
     suite.kxcfg.start();
     ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
     expectAgreeOn(1);
+}
+
+// Settings the stores took and the mouse did not stay not applied until it holds them, over the
+// real configuration program with no monitor to close it: with the registry read-only and the
+// documents writable nothing at all is stored and the message names the registry's folder; with
+// the mouse unplugged the settings are stored, and OK and Apply keep them pending; the window
+// closed and started again with the mouse back shows them as not applied, and OK writes them.
+TEST_F(Scene, SettingsTheMouseDidNotTakeStayNotAppliedUntilItHoldsThem) {
+    kxtest::SmallFileSystem registry(suite.env.configHome() + "/kxsuite", 4 << 20);
+    if (!registry.mounted())
+        GTEST_SKIP() << "no file system of its own for the registry: " << registry.error().toStdString();
+    storeTwoModes();
+    ASSERT_TRUE(QFile::remove(suite.programFolder() + "/kxmon")) << "no monitor to close the window";
+    suite.kxcfg.start();
+    ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
+    const auto blocksBefore = std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)};
+    const int mode = Stored().group();
+    const auto editStored = [&] { return Stored().profile(Stored().profileOfMode(mode))->ConfigInfo.CPIState[3].Enabled == 0; };
+    ASSERT_TRUE(suite.click(CfgMainClassName, "DPI4")); // level 4 off, an edit not yet applied
+    ASSERT_TRUE(
+        waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
+    const auto answer = [&] {
+        ASSERT_TRUE(suite.click(CfgMainClassName, "BTNOK"));
+        ASSERT_TRUE(waitUntil([&] { return suite.snapshot(CfgMainClassName)->windows.size() == 1; }));
+    };
+
+    // The registry read-only, the documents writable: the message names the registry's folder and
+    // why, and no store is touched, the profile's file in the documents neither.
+    const auto storedBefore = suite.stores();
+    ASSERT_TRUE(registry.setReadOnly(true)) << registry.error().toStdString();
+    suite.emu.clear();
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
+    EXPECT_TRUE(messageDialogText(suite).contains("read-only")) << messageDialogText(suite).toStdString();
+    EXPECT_TRUE(messageDialogText(suite, "LabelText1").remove(QChar(0x200B)).contains(suite.env.configHome() + "/kxsuite"))
+        << messageDialogText(suite, "LabelText1").toStdString();
+    answer();
+    EXPECT_EQ(suite.stores(), storedBefore) << "nothing half stored";
+    EXPECT_TRUE(writes(suite).empty()) << "nothing written into the mouse";
+    ASSERT_TRUE(registry.setReadOnly(false)) << registry.error().toStdString();
+
+    // The mouse unplugged: Apply and OK store the edit, say so and keep the window with the edit
+    // pending; the mark tells a later start.
+    suite.emu.unplug();
+    for (const char* button : {"BSBTNAPPLY", "BSBTNOK"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(suite.click(CfgMainClassName, button));
+        EXPECT_TRUE(messageDialogText(suite).contains("connect your mouse")) << messageDialogText(suite).toStdString();
+        answer();
+    }
+    EXPECT_EQ(suite.runningPrograms("kxcfg").size(), 1u) << "OK did not close the window";
+    EXPECT_TRUE(editStored());
+    EXPECT_TRUE(applyMarked(suite));
+    EXPECT_EQ((std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)}), blocksBefore);
+
+    // Closed without another word; the mouse back; started again: OK writes what the stores hold.
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BtnClose"));
+    ASSERT_TRUE(suite.kxcfg.waitForEnd());
+    suite.emu.plug();
+    suite.kxcfg.start();
+    ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
+    suite.emu.clear();
+    ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNOK"));
+    ASSERT_TRUE(waitUntil([&] { return applyClosed(suite); }, 10000)) << "OK wrote the mouse";
+    ASSERT_TRUE(suite.kxcfg.waitForEnd());
+    Stored stored;
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(mouseBlocks(suite, m), expectedBlocks(*stored.profile(stored.profileOfMode(m))));
+    }
+    EXPECT_EQ(stored.profile(stored.profileOfMode(mode))->ConfigInfo.CPIState[3].Enabled, 0);
+    EXPECT_FALSE(applyMarked(suite)) << "the mouse holds the stored settings";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "profile/DMUnit_defaults.h"
 #include "profile/Function_Tellmarks.h"
 #include "support/ProfileStore.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,34 @@ TEST_F(ProfileFiles, LoadThroughTheDialogMovesTheProfileToTheChosenFile) {
     dm.reset();
     dm = kxtest::startDataModule();
     EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 19);
+}
+
+// A file in a folder this user cannot write (a read-only stick) could not take the profile's
+// saves, and every Apply would fail on it: its content is loaded, and the profile keeps its file.
+TEST_F(ProfileFiles, LoadThroughTheDialogFromAReadOnlyFolderTakesTheContentOnly) {
+    const QString chosen = env.path("chosen/Tournament.pfd");
+    const QByteArray image = profileImage(258, sizeof(TMOUSEPROFILEINFO), 18);
+    kxtest::writeFile(chosen, image);
+    answer = chosen;
+    const QString folderBefore = dm->uiProfileGame1->FilePath();
+    kxtest::ReadOnlyFolder stick(env.path("chosen"));
+    if (!stick.madeReadOnly()) GTEST_SKIP() << stick.error().toStdString();
+
+    ASSERT_TRUE(LoadProfileFileDialog(GetProfileFolder()));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed, 18);
+    EXPECT_EQ(dm->uiProfileGame1->FileName(), QString("KXProfile1.pfd"));
+    EXPECT_EQ(dm->uiProfileGame1->FilePath(), folderBefore);
+    auto group = recordOf<TProfileSettingGroup>(storedValue("KXProfileSettingGroup.pfd"));
+    EXPECT_EQ(ReadFixedText(group->ProfileSettingList[0].FileName), QString("KXProfile1.pfd"));
+    EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(storedValue("KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 18);
+
+    // An edit of the profile is stored where it was kept before.
+    dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 5;
+    dm->SaveBackToCurrentProfileInfo();
+    EXPECT_TRUE(dm->SaveBackAllProfileInfoToFile());
+    EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(fileBytes(GetProfileFolder() + "/KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 5);
+    EXPECT_EQ(fileBytes(chosen), image);
 }
 
 TEST_F(ProfileFiles, LoadThroughTheDialogRefusesWithoutChangingAnything) {

@@ -96,4 +96,24 @@ void SmallFileSystem::free() {
     QFile::remove(folder_ + QLatin1Char('/') + fillerName());
 }
 
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : folder_(folder) {
+    error_ = enterPrivateMounts();
+    if (!error_.isEmpty()) return;
+    const QByteArray path = QFile::encodeName(folder_);
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        error_ = errnoText("the folder cannot be bound over itself");
+        return;
+    }
+    bound_ = true;
+    if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        error_ = errnoText("the folder cannot be made read-only");
+        ::umount2(path.constData(), MNT_DETACH);
+        bound_ = false;
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (bound_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+}
+
 } // namespace kxtest

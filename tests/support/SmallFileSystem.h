@@ -46,4 +46,26 @@ private:
     QString error_;
 };
 
+// A folder that holds files already, read-only while the object lives, for this thread and the
+// processes it starts: the folder bound over itself and the bind remounted read-only, in the same
+// private mount namespace. Nothing can be written there then, not even by root.
+//
+//     kxtest::ReadOnlyFolder registry(folder);
+//     if (!registry.madeReadOnly()) GTEST_SKIP() << registry.error();
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool madeReadOnly() const { return bound_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString folder_;
+    bool bound_ = false;
+    QString error_;
+};
+
 } // namespace kxtest

@@ -63,10 +63,12 @@ void ComboBox::showPopup() {
                                    look.accentColor.name()));
     popup_->setMinimumWidth(width());
     auto* choices = new QActionGroup(popup_);
+    QAction* current = nullptr;
     for (int i = 0; i < count(); ++i) {
         QAction* action = popup_->addAction(items_[i]);
         action->setCheckable(true);
         action->setChecked(i == index_);
+        if (i == index_) current = action;
         choices->addAction(action);
         connect(action, &QAction::triggered, this, [this, i] { setItemIndex(i); });
     }
@@ -76,6 +78,8 @@ void ComboBox::showPopup() {
         open->deleteLater();
     });
     open->popup(screenPosition(*this, QPoint(0, height())));
+    // The keys start from the item shown: Down goes to the next one.
+    if (current) open->setActiveAction(current);
 }
 
 void ComboBox::applyLook() {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include <QApplication>
 
 namespace {
@@ -195,7 +197,10 @@ TEST(MainWindowFocus, TheLanguageListOpensAndChoosesByTheKeys) {
 
         kxtest::tapKey(w, opening);
         ASSERT_NE(w.PopBoxLanguage->popup(), nullptr) << "the list opened";
-        keys(w, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        ASSERT_NE(w.PopBoxLanguage->popup()->activeAction(), nullptr);
+        EXPECT_EQ(w.PopBoxLanguage->popup()->activeAction()->text(), w.PopBoxLanguage->itemText(0))
+            << "the open list highlights the language shown";
+        keys(w, {Qt::Key_Down, Qt::Key_Return});
         EXPECT_EQ(w.PopBoxLanguage->popup(), nullptr);
         EXPECT_EQ(w.PopBoxLanguage->itemIndex(), 1);
         EXPECT_EQ(DM->FAllProfileSettingInfo.CurrentLanguage, 1);

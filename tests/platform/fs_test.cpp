@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 #include "support/OtherUser.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -85,6 +87,30 @@ TEST(Files, ReplaceFailsInMissingFolderAndKeepsNothing) {
     QString error;
     EXPECT_FALSE(replaceFileAtomically(env.path("missing/x"), "data", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A failed write names what it could not write and the system's reason, for the user's message:
+// the folder where no file could be made, the file itself otherwise; the next write starts afresh.
+TEST(Files, AFailedWriteNamesWhatItCouldNotWriteAndWhy) {
+    kxtest::TempEnv env;
+    const QString folder = env.path("stick");
+    QDir().mkpath(folder);
+    {
+        kxtest::ReadOnlyFolder stick(folder);
+        if (!stick.madeReadOnly()) GTEST_SKIP() << stick.error().toStdString();
+        EXPECT_FALSE(platform::replaceFileAtomically(folder + "/a.pfd", "x"));
+        EXPECT_EQ(platform::lastWriteFailure().path, folder + "/");
+        EXPECT_EQ(platform::lastWriteFailure().error, EROFS);
+        EXPECT_FALSE(platform::createFolder(folder + "/sub"));
+        EXPECT_EQ(platform::lastWriteFailure().path, folder + "/sub");
+        EXPECT_EQ(platform::lastWriteFailure().error, EROFS);
+    }
+    QDir().mkpath(folder + "/taken.pfd"); // a folder where the file should be
+    EXPECT_FALSE(platform::replaceFileAtomically(folder + "/taken.pfd", "x"));
+    EXPECT_EQ(platform::lastWriteFailure().path, folder + "/taken.pfd");
+    EXPECT_EQ(platform::lastWriteFailure().error, EISDIR);
+    EXPECT_TRUE(platform::replaceFileAtomically(folder + "/a.pfd", "x"));
+    EXPECT_EQ(platform::lastWriteFailure().error, 0);
 }
 
 namespace {

@@ -185,10 +185,10 @@ bool TKorbanixCfgMain::StoreAllRecords() {
 void TKorbanixCfgMain::ShowSettingsNotStored() {
     const std::optional<TDM::TStoreFailure>& failure = DM->StoreFailure();
     if (!failure || failure->Path.isEmpty() || failure->Error == 0) {
-        ShowMessageDialog(Translate(QStringLiteral("Warning")),
-                          Translate(QStringLiteral("The settings could not be saved. Please check the disk space "
-                                                   "and the profile folder.")),
-                          QString());
+        const QString text =
+            QStringLiteral("The settings could not be saved. Please check the disk space and "
+                           "the profile folder.");
+        ShowMessageDialog(Translate(QStringLiteral("Warning")), Translate(text), QString());
         return;
     }
     QString reason;
@@ -211,11 +211,14 @@ void TKorbanixCfgMain::ShowSettingsNotStored() {
     QString path = failure->Path;
     path.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
     QString detail = Translate(QStringLiteral("\"%1\" cannot be written.")).arg(path);
-    // A profile's own file lies where the user chose: it can be kept elsewhere.
-    if (failure->Profile >= 0)
-        detail += QLatin1Char(' ') + Translate(QStringLiteral("To keep this profile elsewhere, save it with \"Save to "
-                                                               "file\" into a folder you can write, then choose that "
-                                                               "file with \"Load from file\"."));
+    // A profile's own file lies where the user chose: it can be kept elsewhere. (A sentence that
+    // ends in an ideographic full stop takes no space after it.)
+    if (failure->Profile >= 0) {
+        if (!detail.endsWith(QChar(0x3002))) detail += QLatin1Char(' ');
+        detail +=
+            Translate(QStringLiteral("To keep this profile elsewhere, save it with \"Save to file\" into a "
+                                     "folder you can write, then choose that file with \"Load from file\"."));
+    }
     ShowMessageDialog(Translate(QStringLiteral("Warning")),
                       Translate(QStringLiteral("The settings could not be saved: %1.")).arg(reason), detail);
 }

@@ -279,7 +279,8 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, QString*
     }
     const int dirfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) {
-        failWrite(error, "cannot create a temporary file for", path, QFile::decodeName(folder) + QLatin1Char('/'));
+        failWrite(error, "cannot create a temporary file for", path,
+                  QFile::decodeName(folder) + QLatin1Char('/'));
         return false;
     }
     const bool replaced = replaceInFolder(dirfd, name, data, keptMode, path, error);

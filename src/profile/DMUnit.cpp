@@ -312,7 +312,8 @@ void TDM::SaveBackToCurrentProfileInfo() {
 
 bool TDM::SaveCurrentProfileInfoToRegistry() {
     SaveBackToCurrentProfileInfo();
-    return Stored(CurrentComponent()->SaveStreamToRegistry(), CurrentComponent(), "saving the current profile");
+    return Stored(CurrentComponent()->SaveStreamToRegistry(), CurrentComponent(),
+                  "saving the current profile");
 }
 
 bool TDM::SaveCurrentProfileInfoToFile() {
@@ -320,7 +321,8 @@ bool TDM::SaveCurrentProfileInfoToFile() {
 }
 
 bool TDM::SaveCurrentProfileInfoToFile(const QString& AFile) {
-    return Stored(CurrentComponent()->SaveStreamToFile(AFile), CurrentComponent(), "saving the current profile");
+    return Stored(CurrentComponent()->SaveStreamToFile(AFile), CurrentComponent(),
+                  "saving the current profile");
 }
 
 bool TDM::SaveBackAllProfileInfoToRegistry() {
@@ -393,8 +395,8 @@ bool TDM::ApplyWasCutShort() {
 
 bool TDM::MarkApplyUnfinished(bool Unfinished) {
     QString why;
-    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser, QString::fromUtf16(KXRegistryKeyPath),
-                                           true, &why);
+    auto key = platform::RegistryKey::open(platform::RegistryRoot::CurrentUser,
+                                           QString::fromUtf16(KXRegistryKeyPath), true, &why);
     if (key && key->writeInteger(kApplyUnfinishedValue, Unfinished ? 1 : 0, &why)) return true;
     qWarning("the mark of an unfinished Apply could not be %s: %s", Unfinished ? "stored" : "cleared",
              qUtf8Printable(why));

@@ -92,7 +92,8 @@ bool isAnotherProfilesFile(const QString& file) {
 // True when a new file can be made in the folder of file: a temporary file of a unique name is
 // made there and removed at once.
 bool folderTakesFiles(const QString& file) {
-    QTemporaryFile probe(QFileInfo(platform::localPath(file)).absolutePath() + QStringLiteral("/.kxprobe-XXXXXX"));
+    QTemporaryFile probe(QFileInfo(platform::localPath(file)).absolutePath() +
+                         QStringLiteral("/.kxprobe-XXXXXX"));
     return probe.open();
 }
 

@@ -548,9 +548,10 @@ TEST(Apply, TheNotStoredMessageInEachLanguage) {
                 auto* label = window.findChild<skin::Label*>(name);
                 shown.back() << label->shownText().remove(QChar(0x200B));
                 // Every line of the text within its label.
-                const QRect needed = QFontMetrics(label->currentFont())
-                                         .boundingRect(QRect(0, 0, label->width(), 1000),
-                                                       Qt::TextWordWrap | int(Qt::AlignCenter), label->shownText());
+                const QRect needed =
+                    QFontMetrics(label->currentFont())
+                        .boundingRect(QRect(0, 0, label->width(), 1000),
+                                      Qt::TextWordWrap | int(Qt::AlignCenter), label->shownText());
                 EXPECT_LE(needed.height(), label->height()) << language << " " << name;
             }
             kxtest::saveScreenshot(kxtest::renderWindow(window), QString("message_not_stored_%1").arg(language));
@@ -565,7 +566,8 @@ TEST(Apply, TheNotStoredMessageInEachLanguage) {
     EXPECT_TRUE(shown[0][1].contains("\"Load from file\"")) << shown[0][1].toStdString();
     EXPECT_TRUE(shown[1][1].contains(QString::fromUtf8("“从文件载入”"))) << shown[1][1].toStdString();
     EXPECT_TRUE(shown[2][1].contains(QString::fromUtf8("「從檔案載入」"))) << shown[2][1].toStdString();
-    for (const QStringList& texts : shown) EXPECT_TRUE(texts[1].contains(profileFolder())) << texts[1].toStdString();
+    for (const QStringList& texts : shown)
+        EXPECT_TRUE(texts[1].contains(profileFolder())) << texts[1].toStdString();
 }
 
 TEST(Apply, AProfileFolderRemovedWhileTheWindowIsOpenIsMadeAgain) {

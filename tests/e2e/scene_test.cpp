@@ -610,7 +610,9 @@ TEST_F(Scene, SettingsTheMouseDidNotTakeStayNotAppliedUntilItHoldsThem) {
     ASSERT_TRUE(configWindowUp(suite)) << suite.kxcfg.log().toStdString();
     const auto blocksBefore = std::vector<ModeBlocks>{mouseBlocks(suite, 0), mouseBlocks(suite, 1)};
     const int mode = Stored().group();
-    const auto editStored = [&] { return Stored().profile(Stored().profileOfMode(mode))->ConfigInfo.CPIState[3].Enabled == 0; };
+    const auto editStored = [&] {
+        return Stored().profile(Stored().profileOfMode(mode))->ConfigInfo.CPIState[3].Enabled == 0;
+    };
     ASSERT_TRUE(suite.click(CfgMainClassName, "DPI4")); // level 4 off, an edit not yet applied
     ASSERT_TRUE(
         waitUntil([&] { return suite.snapshot(CfgMainClassName)->value("DPI4").startsWith("button 1 "); }));
@@ -626,7 +628,9 @@ TEST_F(Scene, SettingsTheMouseDidNotTakeStayNotAppliedUntilItHoldsThem) {
     suite.emu.clear();
     ASSERT_TRUE(suite.click(CfgMainClassName, "BSBTNAPPLY"));
     EXPECT_TRUE(messageDialogText(suite).contains("read-only")) << messageDialogText(suite).toStdString();
-    EXPECT_TRUE(messageDialogText(suite, "LabelText1").remove(QChar(0x200B)).contains(suite.env.configHome() + "/kxsuite"))
+    EXPECT_TRUE(messageDialogText(suite, "LabelText1")
+                    .remove(QChar(0x200B))
+                    .contains(suite.env.configHome() + "/kxsuite"))
         << messageDialogText(suite, "LabelText1").toStdString();
     answer();
     EXPECT_EQ(suite.stores(), storedBefore) << "nothing half stored";
@@ -639,7 +643,8 @@ TEST_F(Scene, SettingsTheMouseDidNotTakeStayNotAppliedUntilItHoldsThem) {
     for (const char* button : {"BSBTNAPPLY", "BSBTNOK"}) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(suite.click(CfgMainClassName, button));
-        EXPECT_TRUE(messageDialogText(suite).contains("connect your mouse")) << messageDialogText(suite).toStdString();
+        EXPECT_TRUE(messageDialogText(suite).contains("connect your mouse"))
+            << messageDialogText(suite).toStdString();
         answer();
     }
     EXPECT_EQ(suite.runningPrograms("kxcfg").size(), 1u) << "OK did not close the window";

@@ -196,7 +196,9 @@ TEST_F(ProfileFiles, LoadThroughTheDialogFromAReadOnlyFolderTakesTheContentOnly)
     dm->FCurrentProfileInfo.ConfigInfo.PointerSpeed = 5;
     dm->SaveBackToCurrentProfileInfo();
     EXPECT_TRUE(dm->SaveBackAllProfileInfoToFile());
-    EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(fileBytes(GetProfileFolder() + "/KXProfile1.pfd"))->ConfigInfo.PointerSpeed, 5);
+    EXPECT_EQ(recordOf<TMOUSEPROFILEINFO>(fileBytes(GetProfileFolder() + "/KXProfile1.pfd"))
+                  ->ConfigInfo.PointerSpeed,
+              5);
     EXPECT_EQ(fileBytes(chosen), image);
 }
 

@@ -40,13 +40,6 @@ void failWrite(QString* error, const char* what, const QString& shown, const QSt
     setError(error, errnoText(what, shown));
 }
 
-// The folder part of a path as it was given (stored paths may use "\").
-QString folderPart(const QString& path) {
-    const QString local = localPath(path);
-    const qsizetype slash = local.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : local.left(slash + 1);
-}
-
 bool writeAll(int fd, const char* data, qint64 size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, static_cast<size_t>(size));
@@ -69,6 +62,12 @@ QByteArray folderOf(const QByteArray& path) {
     if (slash < 0) return QByteArrayLiteral(".");
     if (slash == 0) return QByteArrayLiteral("/");
     return path.left(slash);
+}
+
+// The folder of a path (stored or local) as a user reads it, with a separator at its end.
+QString shownFolder(const QString& path) {
+    const QString folder = QFile::decodeName(folderOf(QFile::encodeName(localPath(path))));
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 // The file a save to path must replace: path itself, or the final target of the symbolic
@@ -163,7 +162,7 @@ bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, 
     QByteArray temporary;
     int fd = createTemporary(dirfd, keptMode ? *keptMode & 0777 : 0666, &temporary);
     if (fd < 0) {
-        failWrite(error, "cannot create a temporary file for", shown, folderPart(shown));
+        failWrite(error, "cannot create a temporary file for", shown, shownFolder(shown));
         return false;
     }
     bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) &&
@@ -188,7 +187,7 @@ bool replaceInFolder(int dirfd, const QByteArray& name, const QByteArray& data, 
     // ("." of the folder is the folder itself, also when dirfd was opened with O_PATH.)
     const int sync = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sync < 0 || ::fsync(sync) != 0) {
-        failWrite(error, "cannot sync the folder of", shown, folderPart(shown));
+        failWrite(error, "cannot sync the folder of", shown, shownFolder(shown));
         if (sync >= 0) closeKeepingErrno(sync);
         return false;
     }

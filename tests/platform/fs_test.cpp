@@ -306,10 +306,7 @@ TEST(Files, RootsAppenderLeavesAFileOthersOwnOrMayWriteAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.otherUsers && !kxtest::OtherUser::available()) {
-            std::printf("skipped case \"%s\": %s\n", c.name, kxtest::OtherUser::whyUnavailable());
-            continue;
-        }
+        if (c.otherUsers && !kxtest::OtherUser::availableForCase(c.name)) continue;
         kxtest::TempEnv env;
         const QString file = env.path("tool.log");
         kxtest::writeFile(file, "before\n");

@@ -76,10 +76,7 @@ TEST(Trust, EveryFolderAboveAPathCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsOtherUser && !OtherUser::available()) {
-            std::printf("skipped case \"%s\": %s\n", c.name, OtherUser::whyUnavailable());
-            continue;
-        }
+        if (c.needsOtherUser && !OtherUser::availableForCase(c.name)) continue;
         kxtest::TempEnv env;
         const Tree tree(env);
         if (c.prepare) c.prepare(tree);
@@ -231,10 +228,7 @@ TEST(Trust, AsRootASwitchIsHonouredOnlyWhenNoOtherUserCanChangeWhatItNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsOtherUser && !OtherUser::available()) {
-            std::printf("skipped case \"%s\": %s\n", c.name, OtherUser::whyUnavailable());
-            continue;
-        }
+        if (c.needsOtherUser && !OtherUser::availableForCase(c.name)) continue;
         kxtest::TempEnv env;
         const Tree tree(env);
         if (c.prepare) c.prepare(tree);

@@ -106,10 +106,7 @@ TEST_F(QvgmsrvTest, InstallRefusesACopyAnotherUserCouldChange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.theirs && !kxtest::OtherUser::available()) {
-            std::printf("skipped case \"%s\": %s\n", c.name, kxtest::OtherUser::whyUnavailable());
-            continue;
-        }
+        if (c.theirs && !kxtest::OtherUser::availableForCase(c.name)) continue;
         const QString folder = env.path("open");
         QDir().mkpath(folder);
         const QString copy = folder + "/qvgmsrv";

@@ -3,8 +3,9 @@
 #include <QFile>
 
 #include <csignal>
-#include <stdexcept>
+#include <cstdio>
 #include <grp.h>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,12 @@ bool OtherUser::available() {
 
 const char* OtherUser::whyUnavailable() {
     return "needs root: only root can act as a second user id or give a file to one";
+}
+
+bool OtherUser::availableForCase(const char* caseName) {
+    if (available()) return true;
+    std::printf("skipped case \"%s\": %s\n", caseName, whyUnavailable());
+    return false;
 }
 
 void OtherUser::give(const QString& path) {

@@ -23,6 +23,9 @@ public:
 
     static bool available();
     static const char* whyUnavailable();
+    // For a case of a table that needs the other user: true when it can run; otherwise false,
+    // after saying that the named case is skipped and why (the other cases go on).
+    static bool availableForCase(const char* caseName);
 
     // Gives path (not following a link) to the other user; throws when it cannot.
     static void give(const QString& path);
